@@ -5,7 +5,8 @@
 // other account's, a missed call from a sipp caller (41 calls 42, whose
 // phone rings until 41 hangs up) appears in the missed list, following the
 // redirect menu's link writes `cfa`, and a link naming `admin` changes
-// nothing but leaves its log line.
+// nothing but leaves its log line; a d61 sharing 41's and 42's MAC that
+// subscribes to its profile gets the URL of the d6x configuration.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -19,6 +20,7 @@ namespace orva_menus_daemon_test {
 
 const std::string schema = std::string(PBX_SOURCE_DIR) + "/tests/provisioning/orva_config.rng";
 const std::string credentials = "42@localhost:pw42";
+const std::string orva_mac = "0ACA1E000042";
 
 struct fetched {
     std::string status;     // the HTTP status code
@@ -36,11 +38,25 @@ std::string unescaped(std::string text)
 
 class orva_menus_daemon : public extension_call_daemon_test {
 protected:
+    // Profile subscriptions are answered.
+    std::string extra_settings() const override
+    {
+        return extension_call_daemon_test::extra_settings() + "<sip_mcast_net>true</sip_mcast_net>";
+    }
+
     void prepare_directory() override
     {
+        // The ARP table lists 127.0.0.1 with the d61's MAC, which 41 and 42 share.
+        std::string host_root = folder() + "/host";
+        command_output("mkdir -p '" + host_root + "/proc/net'");
+        write_text_file(host_root + "/proc/net/arp",
+                        "IP address       HW type     Flags       HW address            Mask     Device\n"
+                        "127.0.0.1        0x1         0x2         0a:ca:1e:00:00:42     *        eth0\n");
+        setenv("PBX_HOST_ROOT", host_root.c_str(), 1);
         write_domain_rows(dir, 1, "localhost", {{"camp_enabled", "false"}});
-        write_account_rows(dir, 41, 1, "extensions", "41", {{"mb_enable", "false"}});
-        write_account_rows(dir, 42, 1, "extensions", "42", {{"mb_enable", "false"}, {"web_pass", "pw42"}});
+        write_account_rows(dir, 41, 1, "extensions", "41", {{"mb_enable", "false"}, {"mac", orva_mac}});
+        write_account_rows(dir, 42, 1, "extensions", "42",
+                           {{"mb_enable", "false"}, {"web_pass", "pw42"}, {"mac", orva_mac}});
         write_account_rows(dir, 43, 1, "extensions", "43", {{"web_pass", "pw43"}});
         // 42's own entry, the domain's shared one, 43's own one.
         write_row_file(dir, "adrbook", 1,
@@ -56,7 +72,8 @@ protected:
 
     fetched fetch(const std::string& path, const std::string& user = credentials)
     {
-        std::string out = command_output("curl -s -g -w '\\n%{http_code}' " +
+        // The menu browser's own User-Agent, as a phone sends it.
+        std::string out = command_output("curl -s -g -A 'OrvaMenu/1 d61' -w '\\n%{http_code}' " +
                                          (user.empty() ? std::string() : "-u '" + user + "' ") + "'http://127.0.0.1:" +
                                          std::to_string(http_port) + path + "'");
         size_t last = out.rfind('\n');
@@ -74,10 +91,16 @@ protected:
         return out.find(path + " validates") != std::string::npos ? "" : out;
     }
 
+    void TearDown() override
+    {
+        unsetenv("PBX_HOST_ROOT");
+        extension_call_daemon_test::TearDown();
+    }
+
     std::string extension_cell(const std::string& column) { return row_file_cell(dir, "extensions", 42, column); }
 };
 
-TEST_F(orva_menus_daemon, menus_lists_and_one_shot_writes)
+TEST_F(orva_menus_daemon, menus_lists_one_shot_writes_and_the_profile)
 {
     // The address book is the last of the tables read after the start.
     ASSERT_TRUE(wait_log("Table adrbook: Finished reading 3 rows", 30)) << log_text();
@@ -151,6 +174,23 @@ TEST_F(orva_menus_daemon, menus_lists_and_one_shot_writes)
     }
     EXPECT_NE(missed.find("<entry number=\"41\" time=\""), std::string::npos) << missed << log_text();
     EXPECT_EQ(lint("missed_after.xml", missed), "") << missed;
+
+    // The d61 on the ARP table's MAC subscribes to its profile: the URL of
+    // its family's configuration.
+    std::string profile_folder = folder() + "/profile";
+    mkdir(profile_folder.c_str(), 0700);
+    pid_t subscriber = sipp_start("tests/provisioning/scenarios/subscribe_orva_profile.xml", free_tcp_udp_port(),
+                                  profile_folder, sip_port);
+    ASSERT_EQ(sipp_exit_code(subscriber, 40), 0) << slurp_file(profile_folder + "/sipp.txt") << log_text();
+    std::string notify;
+    for (const std::string& m : sipp_received_messages(sipp_messages(profile_folder)))
+        if (sip_first_line(m).rfind("NOTIFY ", 0) == 0)
+            notify = m;
+    EXPECT_EQ(sip_header_of(notify, "Content-Type"), "application/url") << notify;
+    std::string url = sip_body_of(notify);
+    url = url.substr(0, url.find_first_of("\r\n"));
+    EXPECT_EQ(url, "http://127.0.0.1:" + std::to_string(http_port) + "/prov/orva_d6x_config.xml?mac=" + orva_mac)
+        << notify;
 }
 
 }  // namespace orva_menus_daemon_test
