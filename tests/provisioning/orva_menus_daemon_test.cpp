@@ -1,5 +1,6 @@
 // From outside, the maker's phone menus of a started pbx, fetched with curl
-// as a phone does with its account's credentials (42 of localhost):
+// over HTTPS as a phone does with its account's credentials (42 of
+// localhost):
 // every menu is well-formed and passes the project's schema, the address
 // book lists 42's own and the domain's entries with markup escaped and no
 // other account's, a missed call from a sipp caller (41 calls 42, whose
@@ -72,10 +73,11 @@ protected:
 
     fetched fetch(const std::string& path, const std::string& user = credentials)
     {
-        // The menu browser's own User-Agent, as a phone sends it.
-        std::string out = command_output("curl -s -g -A 'OrvaMenu/1 d61' -w '\\n%{http_code}' " +
-                                         (user.empty() ? std::string() : "-u '" + user + "' ") + "'http://127.0.0.1:" +
-                                         std::to_string(http_port) + path + "'");
+        // Over HTTPS (the daemon's own certificate) with the menu browser's
+        // own User-Agent, as a phone fetches them.
+        std::string out = command_output("curl -s -k -g -A 'OrvaMenu/1 d61' -w '\\n%{http_code}' " +
+                                         (user.empty() ? std::string() : "-u '" + user + "' ") + "'https://127.0.0.1:" +
+                                         std::to_string(https_port) + path + "'");
         size_t last = out.rfind('\n');
         if (last == std::string::npos)
             return {out, ""};

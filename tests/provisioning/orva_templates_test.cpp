@@ -59,6 +59,14 @@ protected:
         variables[str("mac")] = str(orva_mac.c_str());
     }
 
+    void TearDown() override
+    {
+        // The plans are read once per process by design: leave none behind.
+        vendor_dial_plans.clear();
+        default_vendor_dial_plan = str();
+        template_test::TearDown();
+    }
+
     // The built-in file expanded as the generator does, with the accounts.
     std::string generate(const std::string& name, const std::vector<int>& ids, const char* encoding = "xml")
     {
@@ -141,7 +149,7 @@ TEST_F(orva_templates, configuration_lines_keys_and_dial_plans)
               "<outbound-proxy>sip:127.0.0.1:" + tls + ";transport=tls</outbound-proxy>",
               std::string("<display-name>A&amp;B &lt;&quot;x&quot;&gt;</display-name>"),
               std::string("<dialplan>110|112|0x.T</dialplan>"), std::string("<mailbox>*97201</mailbox>"),
-              "<device mac=\"" + orva_mac + "\"", std::string("/orva/menu.xml?auth=basic\"/>"),
+              "<device mac=\"" + orva_mac + "\"", "<menus url=\"https://127.0.0.1:" + std::to_string(https_port) + "/orva/menu.xml?auth=basic\"/>",
               std::string("<admin user=\"padmin\" password=\"ppass\" pin=\"1357\" web-port=\"\"/>"),
               "/prov/orva_" + std::string(c.family) + "_keys.xml?mac=" + orva_mac + "\""})
             EXPECT_NE(config.find(part), std::string::npos) << c.family << ": " << part << "\n" << config;
