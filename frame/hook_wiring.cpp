@@ -64,7 +64,6 @@
 #include "media/call_port_hooks.h"
 #include "net/black_list_hooks.h"
 #include "net/stun_trunk_hooks.h"
-#include "provisioning/template_syntax.h"
 #include "registrar/cdr_email_hooks.h"
 #include "registrar/auto_callback_hooks.h"
 #include "registrar/acd_directory_hooks.h"
@@ -203,7 +202,6 @@ const hook_table_wiring wirings[] = {
         "router_registration_calls"),
     wired<router_load_hooks, router_load_calls, router_load_entries>("router_load_calls"),
     wired<ua_profile_hooks, ua_profile_calls, ua_profile_entries>("ua_profile_calls"),
-    wired<template_hooks, template_calls, template_entries>("template_calls"),
     wired<provisioning_hooks, provisioning_calls, provisioning_entries>("provisioning_calls"),
     wired<call_port_event_hooks, call_port_events, call_port_event_entries>("call_port_events"),
     wired<registration_route_hooks, registration_route_calls, registration_route_entries>(

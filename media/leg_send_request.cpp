@@ -11,10 +11,9 @@
 #include "sip/digest_answer.h"
 #include "sip/digest_check.h"
 #include "sip/sip_words.h"
-#include "sip/template_hooks.h"
+#include "sip/braced_variables.h"
 #include "sip/transactions.h"
 #include "sip/provisioning_hooks.h"
-#include "standins/provisioning.h"
 
 // The From becomes the identity text, keeping the tag it had.
 static void make_from_identity(sip_packet& request, const str& identity)

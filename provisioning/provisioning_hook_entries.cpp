@@ -2,8 +2,10 @@
 // definitions (see the header).
 #include "provisioning/provisioning_hook_entries.h"
 
+#include "provisioning/device_binding.h"
 #include "provisioning/device_identification.h"
 #include "provisioning/melody_select.h"
+#include "provisioning/pnp_file_generation.h"
 #include "provisioning/pnp_loader.h"
 #include "provisioning/provisioning_definitions.h"
 #include "provisioning/ringtone_loader.h"
@@ -53,5 +55,7 @@ provisioning_hooks provisioning_entries()
                               emit_vendor_dial_plan_select,
                               emit_melody_select,
                               load_pnp_entries,
-                              load_ringtones};
+                              load_ringtones,
+                              bind_pnp_device,
+                              generate_pnp_file};
 }

@@ -14,6 +14,7 @@ struct expansion {
     const str& entry;
     const str& encoding;
     const std::map<str, str>& variables;
+    std::vector<str>* secrets;
     int directives = 0;
     bool nesting_logged = false;
     bool limit_logged = false;
@@ -155,6 +156,7 @@ str expand_level(expansion& x, const str& text, level& l)
     template_context c;
     c.variables = &x.variables;
     c.encoding = x.encoding;
+    c.secrets = x.secrets;
     c.id = l.ids.empty() ? 0 : l.ids.front();
     c.in_address_book = l.in_address_book;
     c.account = l.in_address_book ? 0 : c.id;
@@ -191,10 +193,10 @@ str expand_level(expansion& x, const str& text, level& l)
 }  // namespace
 
 str expand_pnp_template(const str& text, const str& entry, const str& encoding, const std::vector<int>& ids,
-                        const std::map<str, str>& variables, int loop_count)
+                        const std::map<str, str>& variables, int loop_count, std::vector<str>* out_secrets)
 {
     expect_ctrl_run_mutex();
-    expansion x{entry, encoding, variables};
+    expansion x{entry, encoding, variables, out_secrets};
     level l;
     l.ids = ids;
     l.loop_count = loop_count;

@@ -25,6 +25,9 @@ const int template_directive_limit = 200000;
 // The text expanded for the file entry (its name for the log, its encoding:
 // "xml" escapes the values), the accounts ids (the first is the current one),
 // the request's variables ("ip" raw address bytes, "mac", "filename" and the
-// query) and the loop count (1 for a whole file).
+// query) and the loop count (1 for a whole file). With out_secrets, every
+// non-empty password or PIN inserted (as written into the text) is added to
+// it, so that a copy of the text shown elsewhere can mask them.
 str expand_pnp_template(const str& text, const str& entry, const str& encoding, const std::vector<int>& ids,
-                        const std::map<str, str>& variables, int loop_count);
+                        const std::map<str, str>& variables, int loop_count,
+                        std::vector<str>* out_secrets = nullptr);

@@ -297,14 +297,12 @@ bool append_raw_account_value(str& out, const str& key, const std::vector<str>& 
 {
     int domain = get_account_domain(c.account);
     if (key == "dialplan") {
-        // The domain's plan for the vendor; a name that names no plan gives
-        // the default plan's.
+        // The vendor's text of the plan the domain names (the default plan
+        // when it names none that exists).
         str plan = domain == 0 ? str() : domains.get(domain, column::dp);
         if (!plan.empty())
             out.append(get_vendor_dial_plan(plan, word_at(words, 1)));
-        return true;
-    }
-    if (key == "starcode")
+    } else if (key == "starcode")
         out.append(domains.get(domain, word_at(words, 1)));
     else if (key == "buddy")
         out.append(list_uri(c, column::buddies, word_at(words, 1)));
@@ -323,6 +321,13 @@ bool append_raw_account_value(str& out, const str& key, const std::vector<str>& 
     else
         return false;
     return true;
+}
+
+// The directives whose values are passwords or PINs.
+bool is_secret_key(const str& key)
+{
+    return key == "password" || key == "sip-pass" || key == "web-pass" || key == "pin" || key == "admin-pass" ||
+           key == "admin-pin";
 }
 
 // The account values; each needs an account.
@@ -382,7 +387,10 @@ bool append_account_value(str& out, const str& key, const std::vector<str>& word
         value = get_account_web_language(a);
     else if (key == "outbound-proxy")
         value = outbound_proxy(c, word_at(words, 1));
-    out.append(escape_for_encoding(value, c.encoding));
+    str written = escape_for_encoding(value, c.encoding);
+    if (c.secrets && !written.empty() && is_secret_key(key))
+        c.secrets->push_back(written);
+    out.append(written);
     return true;
 }
 

@@ -21,6 +21,7 @@ struct template_context {
     int account = 0;            // the current id as an account; 0 inside an address-book loop
     bool in_address_book = false;
     bool has_ids = false;       // the ids list is not empty
+    std::vector<str>* secrets = nullptr;  // collects the passwords and PINs inserted
 };
 
 // The directive's words: split at runs of spaces, the first one the key.

@@ -12,8 +12,9 @@
 #include "runtime/web_text.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
+#include "provisioning/device_binding.h"
 #include "provisioning/device_identification.h"
-#include "standins/provisioning.h"
+#include "provisioning/pnp_file_generation.h"
 
 std::map<int, tftp_transfer> tftp_transfers;
 

@@ -92,3 +92,13 @@ void reload_ringtones(const str& text)
     if (provisioning_calls.reload_ringtones)
         provisioning_calls.reload_ringtones(text);
 }
+
+std::vector<int> pnp_bind_device(const str& mac)
+{
+    return provisioning_calls.bind_device ? provisioning_calls.bind_device(mac) : std::vector<int>();
+}
+
+str pnp_generate_file(const std::vector<int>& accounts, const str& entry, const std::map<str, str>& variables)
+{
+    return provisioning_calls.generate_file ? provisioning_calls.generate_file(accounts, entry, variables) : str();
+}

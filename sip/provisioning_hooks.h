@@ -2,11 +2,12 @@
 // subscriptions of sip/, the ringing INVITEs of media/, the call scripts, the
 // web server and the page variables) to the provisioning definitions of
 // provisioning/, which sit above them: the file entries, the ring tones and
-// the three tone names, the User-Agent and MAC recognition of phones and the
-// two selects of the settings pages. Readers get copies, never references, so
+// the three tone names, the User-Agent and MAC recognition of phones, the
+// two selects of the settings pages, and the binding of a phone to its
+// accounts and the generation of its file for the web's provisioning path. Readers get copies, never references, so
 // a reload that swaps the definitions meanwhile does them no harm. While an
 // entry is null there are no definitions: nothing is found, nothing matches,
-// the selects are empty.
+// the selects are empty, no phone is bound, no file is generated.
 // Filled:  by wire_hook_tables (frame/hook_wiring.cpp) with
 //          provisioning_entries (provisioning/provisioning_hook_entries.h).
 // Owns:    provisioning_calls.
@@ -66,6 +67,8 @@ struct provisioning_hooks {
                           const str& language);
     void (*reload_pnp_entries)(const str& text);
     void (*reload_ringtones)(const str& text);
+    std::vector<int> (*bind_device)(const str& mac);
+    str (*generate_file)(const std::vector<int>& accounts, const str& entry, const std::map<str, str>& variables);
 };
 extern provisioning_hooks provisioning_calls;
 
@@ -95,3 +98,11 @@ void melody_select(str& out, const std::map<str, str>& variables, const str& nam
 // definitions (caller holds ctrl_run_mutex).
 void reload_pnp_entries(const str& text);
 void reload_ringtones(const str& text);
+// The accounts a phone of that MAC is served for, binding it to a waiting
+// extension when it has none (caller holds ctrl_run_mutex); empty without
+// definitions.
+std::vector<int> pnp_bind_device(const str& mac);
+// The entry's file generated for the accounts and the request's variables
+// ("ip", "mac", "filename" and the query; caller holds ctrl_run_mutex);
+// empty without definitions.
+str pnp_generate_file(const std::vector<int>& accounts, const str& entry, const std::map<str, str>& variables);

@@ -29,7 +29,7 @@ const str placeholder_port("{x-pre-port}");
 const str keep_alive_reason("Keep Alive");
 const str keep_alive_event("keep-alive");
 
-bool is_lws(char c)
+bool is_via_blank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
@@ -51,9 +51,9 @@ void each_via_param_item(const str& text, item_fn each)
             continue;
         int a = from, b = i;
         from = i + 1;
-        while (a < b && is_lws(p[a]))
+        while (a < b && is_via_blank(p[a]))
             a++;
-        while (b > a && is_lws(p[b - 1]))
+        while (b > a && is_via_blank(p[b - 1]))
             b--;
         if (!each(a, b))
             return;
@@ -100,7 +100,7 @@ int find_blank(const str& text)
 {
     const char* p = text.data();
     for (int i = 0; i < text.length(); i++)
-        if (is_lws(p[i]))
+        if (is_via_blank(p[i]))
             return i;
     return -1;
 }

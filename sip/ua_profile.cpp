@@ -10,9 +10,8 @@
 #include "runtime/regex.h"
 #include "sip/provisioning_hooks.h"
 #include "sip/sip_words.h"
-#include "sip/template_hooks.h"
+#include "sip/braced_variables.h"
 #include "sip/transactions.h"
-#include "standins/provisioning.h"
 #include "runtime/web_text.h"
 
 ua_profile_hooks ua_profile_calls = {};

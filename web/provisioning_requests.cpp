@@ -22,7 +22,6 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "sip/provisioning_hooks.h"
-#include "standins/provisioning.h"
 #include "web/http_request.h"
 #include "web/web_hooks.h"
 
@@ -73,7 +72,7 @@ std::vector<int> accounts_of_caller(int account, const str& authorization, const
     std::vector<int> sharing = accounts_sharing_a_mac(account);
     if (requested_mac.empty())
         return sharing;
-    std::vector<int> bound = bind_pnp_device(requested_mac);
+    std::vector<int> bound = pnp_bind_device(requested_mac);
     if (!own_password_given(account, authorization))
         return bound;
     std::vector<int> kept;
@@ -183,7 +182,7 @@ void serve_provisioning_file(http_request& request, const str& file_name, const 
         log_pnp(7, str::format("Could not identify phone vendor for MAC %s", mac));
     std::vector<int> accounts;
     if (trust_mac && !vendor.empty())
-        for (int a : bind_pnp_device(mac))
+        for (int a : pnp_bind_device(mac))
             append_once(accounts, a);
     if (accounts.empty() && requires_auth) {
         if (!mac.empty())
@@ -194,7 +193,7 @@ void serve_provisioning_file(http_request& request, const str& file_name, const 
     query["ip"] = request.peer_address();
     query["mac"] = mac;
     query["filename"] = file_name;
-    str file = generate_pnp_file(accounts, entry, query);
+    str file = pnp_generate_file(accounts, entry, query);
     if (file.empty()) {
         request.send_error("404 Not Found", "File " + file_name + " is empty");
         log_pnp(8, str::format("Error generating or finding %s, Send back 404 Not Found", file_name));

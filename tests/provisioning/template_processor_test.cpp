@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "provisioning/template_syntax.h"
-#include "sip/template_hooks.h"
+#include "sip/braced_variables.h"
 #include "tests/provisioning/template_fixture.h"
 
 namespace template_processor_test {
@@ -89,14 +89,10 @@ TEST_F(template_processor, braced_variables_of_profile_urls)
                 {"{a{user}c}", "{aac}"},                {"{ user }", "a"},
                 {"{two words}", "2"},                    {"{unclosed", "{unclosed"}};
     std::map<str, str> names = {{str("user"), str("a")}, {str("two words"), str("2")}};
-    template_hooks saved = template_calls;
-    template_calls = template_entries();
     for (const auto& r : rows) {
         SCOPED_TRACE(r.text);
-        EXPECT_EQ(text_of(expand_template_variables(str(r.text), names)), r.expected);
         EXPECT_EQ(text_of(expand_braced_variables(str(r.text), names)), r.expected);
     }
-    template_calls = saved;
 }
 
 TEST_F(template_processor, a_cycle_of_parameters_ends_with_one_log_line)

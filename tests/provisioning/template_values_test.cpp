@@ -9,6 +9,7 @@
 
 #include "accounts/timezones.h"
 #include "accounts/tz_parameters.h"
+#include "provisioning/vendor_dial_plans.h"
 #include "tests/common/command_output.h"
 #include "tests/common/xmllint_output.h"
 #include "tests/provisioning/template_fixture.h"
@@ -103,6 +104,38 @@ TEST_F(template_values, that_depend_on_settings_and_other_accounts)
     http_listeners.back().listener.record->port = 80;
     http_listeners.back().listener.record->address = str((u8)127, (u8)0, (u8)0, (u8)1);
     EXPECT_EQ(expand("{http-resource file}", {}), "http://127.0.0.1/prov/fw.bin");
+}
+
+// `dialplan` gives the vendor's text of the plan the domain's `dp` names,
+// the default plan's when that plan does not exist, nothing without a plan.
+TEST_F(template_values, dial_plan_of_the_domain)
+{
+    std::map<str, vendor_dial_plan> saved = vendor_dial_plans;
+    str saved_default = default_vendor_dial_plan;
+    vendor_dial_plans.clear();
+    vendor_dial_plans[str("a")].entries = {{str("snom"), str("A-snom")}};
+    vendor_dial_plans[str("b")].entries = {{str("snom"), str("B-snom <x>")}, {str("yealink"), str("B-yealink")}};
+    default_vendor_dial_plan = str("a");
+    struct {
+        const char* dp;
+        const char* text;
+        std::string expected;
+    } rows[] = {
+        {"b", "[{dialplan snom}]", "[B-snom <x>]"},
+        {"b", "[{dialplan Yealink}]", "[B-yealink]"},
+        {"b", "[{dialplan polycom}]", "[]"},
+        {"gone", "[{dialplan snom}]", "[A-snom]"},
+        {"", "[{dialplan snom}]", "[]"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.dp) + " " + r.text);
+        domains.set(1, column::dp, r.dp, false, false);
+        EXPECT_EQ(expand(r.text, {account_201}, "xml"), r.expected) << "inserted as written";
+    }
+    EXPECT_EQ(expand("[{dialplan snom}]", {}), "[]") << "no account";
+    EXPECT_EQ(count_logged("Could not find a dial plan for vendor polycom"), 1);
+    vendor_dial_plans = saved;
+    default_vendor_dial_plan = saved_default;
 }
 
 TEST_F(template_values, zone_keys_of_the_account)

@@ -12,12 +12,17 @@
 #                                        "sent: N"
 #   tftp_peer.py upload PORT NAME BLOCKS full blocks then a short one: "acked: <last block>"
 #                                        or "error: <code> <text> after <blocks acked>"
+#   tftp_peer.py fetch PORT NAME FILE    a whole read into FILE: "fetched: <bytes>", or
+#                                        "error: <code> <text>"
+# The requests come from 127.0.0.1, or from the address in TFTP_PEER_SOURCE.
+import os
 import socket
 import struct
 import sys
 import time
 
 HOST = "127.0.0.1"
+SOURCE = os.environ.get("TFTP_PEER_SOURCE", HOST)
 
 
 def request(opcode, name):
@@ -55,8 +60,20 @@ def main():
     what, port, name = sys.argv[1], int(sys.argv[2]), sys.argv[3]
     server = (HOST, port)
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    sock.bind((HOST, 0))
-    if what == "blocks":
+    sock.bind((SOURCE, 0))
+    if what == "fetch":
+        sock.sendto(request(1, name), server)
+        first, peer = receive(sock, 5)
+        if first is None:
+            raise SystemExit("error: no answer")
+        if struct.unpack("!H", first[:2])[0] == 5:
+            print("error: %d %s" % (struct.unpack("!HH", first[:4])[1], first[4:].rstrip(b"\0").decode()))
+            return 0
+        data = read_all(sock, server, name, (first, peer))
+        with open(sys.argv[4], "wb") as out:
+            out.write(data)
+        print("fetched: %d" % len(data))
+    elif what == "blocks":
         sock.sendto(request(1, name), server)
         sizes = []
         while True:

@@ -4,16 +4,19 @@
 // uploads are acknowledged and stored only when tftp_write allows, packets of
 // a stranger on a transfer's port get ERROR 5, a repeated request starts no
 // second transfer, an unanswered block goes out four times, and an upload
-// ends after 65 535 blocks.
+// ends after 65 535 blocks. Files that no folder holds are generated for
+// the phone that asks, bound to its accounts by its MAC.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <string>
 
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
+#include "tests/common/row_files.h"
 #include "tests/common/wait_until.h"
 
 namespace tftp_server_daemon_test {
@@ -42,10 +45,10 @@ protected:
 
     std::string port() { return std::to_string(tftp_port); }
 
-    std::string peer(const std::string& args)
+    std::string peer(const std::string& args, const std::string& source = "127.0.0.1")
     {
-        return command_output("timeout 120 /usr/bin/python3 '" + std::string(PBX_SOURCE_DIR) +
-                              "/tests/provisioning/tftp_peer.py' " + args + " 2>&1");
+        return command_output("TFTP_PEER_SOURCE=" + source + " timeout 120 /usr/bin/python3 '" +
+                              std::string(PBX_SOURCE_DIR) + "/tests/provisioning/tftp_peer.py' " + args + " 2>&1");
     }
 
     // Whether the two files have the same bytes ("same" or cmp's words).
@@ -72,6 +75,10 @@ TEST_F(tftp_server_daemon, files_come_back_identical_with_every_client)
         out = command_output("timeout 60 curl -sS --tftp-no-options -o '" + by_curl + "' tftp://127.0.0.1:" +
                              port() + "/" + name + " 2>&1");
         EXPECT_EQ(compare(original, by_curl), "same") << name << ": " << out;
+        // Options asked for are ignored: plain 512-byte blocks all the same.
+        out = command_output("timeout 60 curl -sS --tftp-blksize 1024 -o '" + by_curl + "-options' tftp://127.0.0.1:" +
+                             port() + "/" + name + " 2>&1");
+        EXPECT_EQ(compare(original, by_curl + "-options"), "same") << name << ": " << out;
         out = command_output("timeout 60 atftp --get -r " + name + " -l '" + by_atftp + "' 127.0.0.1 " + port() +
                              " 2>&1");
         EXPECT_EQ(compare(original, by_atftp), "same") << name << ": " << out;
@@ -167,6 +174,157 @@ TEST_F(tftp_server_daemon, strangers_repetitions_and_silence)
     EXPECT_TRUE(wait_until([&] { return open_descriptors() == before; }, 60))
         << before << " descriptors before, now " << open_descriptors();
     EXPECT_TRUE(wait_connect("127.0.0.1", http_port, 5)) << "still serving";
+}
+
+// Files generated for the phone that asks: html/pnp.xml declares the entries
+// and the vendor of the MAC prefix 0004F2, html/ holds their templates, and
+// the ARP table under PBX_HOST_ROOT lists 127.0.0.1 and 127.0.0.2 with MACs
+// of that vendor, 127.0.0.3 with one of no known vendor. Extension 201 waits
+// for any phone ("*"), 202 for one request at a time ("?").
+class tftp_provisioning : public tftp_server_daemon {
+protected:
+    std::string host_root;
+
+    void SetUp() override
+    {
+        tftp_server_daemon::SetUp();
+        host_root = scratch() + "/host";
+        command_output("mkdir -p '" + host_root + "/proc/net'");
+        write_text_file(host_root + "/proc/net/arp",
+                        "IP address       HW type     Flags       HW address            Mask     Device\n"
+                        "127.0.0.1        0x1         0x2         00:04:f2:00:00:01     *        lo\n"
+                        "127.0.0.2        0x1         0x2         00:04:f2:00:00:02     *        lo\n"
+                        "127.0.0.3        0x1         0x2         00:11:22:33:44:55     *        lo\n");
+        setenv("PBX_HOST_ROOT", host_root.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("PBX_HOST_ROOT");
+        tftp_server_daemon::TearDown();
+    }
+
+    static std::string entry(const std::string& name, const std::string& anonymous = "true")
+    {
+        return "<file name=\"" + name + "\"><pattern>" + name + "</pattern><protocol>tftp, http</protocol>"
+               "<anonymous>" + anonymous + "</anonymous></file>";
+    }
+
+    void provision(const std::string& settings)
+    {
+        write_domain_rows(dir, 1, "dom.test");
+        write_account_rows(dir, 11, 1, "extensions", "201",
+                           {{"mac", "*"}, {"password", "sip-secret-201"}, {"web_pass", "w201"}});
+        write_account_rows(dir, 12, 1, "extensions", "202", {{"mac", "?"}, {"password", "sip-secret-202"}});
+        mkdir((dir + "/html").c_str(), 0700);
+        write_text_file(dir + "/html/pnp.xml", "<plug-and-play><mac-range vendor=\"polycom\">0004F2</mac-range>" +
+                                                   entry("gen.cfg") + entry("x.cfg") + entry("small.cfg") +
+                                                   entry("large.cfg") + entry("secret.cfg", "false") +
+                                                   "</plug-and-play>");
+        write_text_file(dir + "/html/gen.cfg", "name={account} sip={sip-udp-port} mac={mac} pass={password}\n");
+        write_text_file(dir + "/html/x.cfg", "x for {account}\n");
+        write_text_file(dir + "/html/small.cfg", std::string(262143, 's'));
+        write_text_file(dir + "/html/large.cfg", std::string(262144, 'l'));
+        write_text_file(dir + "/html/secret.cfg", "pass={password} web={web-pass}\n" + std::string(3000, 'p'));
+        // 127.0.0.4 is on the black side of the access list.
+        write_row_file(dir, "accesslist", 1, {{"adr", "127.0.0.4"}, {"mask", "32"}, {"type", "false"}});
+        start_tftp(settings);
+    }
+
+    // The file as the phone at the source address gets it over TFTP; empty
+    // (and a failure) when the transfer does not complete.
+    std::string fetch(const std::string& name, const std::string& source = "127.0.0.1")
+    {
+        std::string out = scratch() + "/fetched";
+        unlink(out.c_str());
+        std::string said = peer("fetch " + port() + " '" + name + "' '" + out + "'", source);
+        EXPECT_EQ(said.rfind("fetched: ", 0), 0u) << name << " from " << source << ": " << said << log_text();
+        return slurp_file(out);
+    }
+
+    static int mode_of(const std::string& path)
+    {
+        struct stat s;
+        return stat(path.c_str(), &s) == 0 ? (int)(s.st_mode & 0777) : -1;
+    }
+
+    std::string files_below(const std::string& folder)
+    {
+        return command_output("cd '" + dir + "' && find " + folder + " -type f 2>/dev/null | sort");
+    }
+};
+
+TEST_F(tftp_provisioning, binds_the_phone_keeps_copies_and_serves_http_the_same_bytes)
+{
+    provision("");
+    std::string sip = std::to_string(sip_port);
+    // The first phone takes 201 for good; its next request finds it in `macs`.
+    std::string for_201 = "name=201 sip=" + sip + " mac=0004F2000001 pass=sip-secret-201\n";
+    std::string got = scratch() + "/got.cfg";
+    std::string out = command_output("cd '" + scratch() + "' && timeout 60 tftp 127.0.0.1 " + port() +
+                                     " -m binary -c get gen.cfg '" + got + "' 2>&1");
+    EXPECT_EQ(slurp_file(got), for_201) << out << log_text();
+    EXPECT_TRUE(wait_log("TFTP: Bound (permanent) 0004F2000001 to sip:201@dom.test", 10)) << log_text();
+    EXPECT_TRUE(wait_until([&] { return row_file_cell(dir, "extensions", 11, "mac") == "0004F2000001"; }, 10));
+    EXPECT_EQ(slurp_file(dir + "/generated/dom.test/201/gen.cfg"), for_201);
+    EXPECT_EQ(mode_of(dir + "/generated/dom.test/201/gen.cfg"), 0600);
+    EXPECT_EQ(fetch("gen.cfg"), for_201);
+    EXPECT_EQ(count_in_log("TFTP: Bound (permanent)"), 1) << "found, not bound again";
+
+    // The same file over HTTP is byte for byte what TFTP gave.
+    std::string by_http = scratch() + "/http.cfg";
+    out = command_output("curl -sS -o '" + by_http + "' http://127.0.0.1:" + std::to_string(http_port) +
+                         "/prov/gen.cfg 2>&1");
+    EXPECT_EQ(compare(got, by_http), "same") << out;
+
+    // Another phone gets the free "?" extension for each request, nothing stored.
+    std::string for_202 = "name=202 sip=" + sip + " mac=0004F2000002 pass=sip-secret-202\n";
+    EXPECT_EQ(fetch("gen.cfg", "127.0.0.2"), for_202);
+    EXPECT_EQ(fetch("gen.cfg", "127.0.0.2"), for_202);
+    EXPECT_EQ(count_in_log("TFTP: Bound (temporarily) 0004F2000002 to 12"), 2) << log_text();
+    EXPECT_EQ(row_file_cell(dir, "extensions", 12, "mac"), "?");
+    // A MAC of no known vendor counts as none: a file for no account.
+    EXPECT_EQ(fetch("gen.cfg", "127.0.0.3"), "name= sip=" + sip + " mac=000000000000 pass=\n");
+    EXPECT_TRUE(wait_log("Could not identify phone vendor for MAC 001122334455", 10)) << log_text();
+
+    // A black-listed address gets no answer at all.
+    EXPECT_EQ(peer("fetch " + port() + " gen.cfg '" + scratch() + "/black.cfg'", "127.0.0.4"), "error: no answer\n");
+
+    // A name whose query part climbs out is served, its copy never written.
+    std::string settings = slurp_file(dir + "/pbx.xml");
+    EXPECT_EQ(fetch("x.cfg?/../../pbx.xml"), "x for 201\n");
+    EXPECT_EQ(slurp_file(dir + "/pbx.xml"), settings);
+
+    // Copies up to 262 143 bytes; a larger file is sent but not kept.
+    EXPECT_EQ(fetch("small.cfg").size(), 262143u);
+    EXPECT_EQ(fetch("large.cfg"), std::string(262144, 'l'));
+    EXPECT_TRUE(wait_log("Did not write file large.cfg because size 262144 is too big:", 10)) << log_text();
+    EXPECT_EQ(files_below("generated"),
+              "generated/dom.test/201/gen.cfg\ngenerated/dom.test/201/small.cfg\n"
+              "generated/dom.test/202/gen.cfg\n");
+    EXPECT_EQ(command_output("cd '" + scratch() + "' && find . -name pbx.xml"), "./" +
+              dir.substr(scratch().size() + 1) + "/pbx.xml\n") << "no copy beside the settings";
+}
+
+// tftp_log "false": no copies, the log shows the file with its passwords
+// masked; pnp_use_mac "false": no phone is bound, the query may name the MAC.
+TEST_F(tftp_provisioning, logs_masked_excerpts_and_trusts_no_mac_when_told)
+{
+    provision("<tftp_log>false</tftp_log><pnp_use_mac>false</pnp_use_mac>");
+    std::string sip = std::to_string(sip_port);
+    EXPECT_EQ(fetch("gen.cfg?mac=0004F2ABCDEF"), "name= sip=" + sip + " mac=0004F2ABCDEF pass=\n");
+    EXPECT_TRUE(wait_log("Generated PnP file:", 10)) << log_text();
+    // 201's own credentials over HTTP: a file of 3000 bytes and more for 201.
+    std::string body = command_output("curl -sS -u 201@dom.test:w201 http://127.0.0.1:" +
+                                      std::to_string(http_port) + "/prov/secret.cfg 2>&1");
+    EXPECT_EQ(body.rfind("pass=sip-secret-201 web=w201\n", 0), 0u) << body;
+    EXPECT_TRUE(wait_log("Generated PnP file (first 2K):", 10)) << log_text();
+    std::string log = log_text();
+    EXPECT_NE(log.find("pass=******** web=********\n"), std::string::npos) << log;
+    for (const char* secret : {"sip-secret-201", "w201\n"})
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret << " reached the log";
+    EXPECT_EQ(log.find("TFTP: Bound"), std::string::npos);
+    EXPECT_EQ(row_file_cell(dir, "extensions", 11, "mac"), "*");
+    EXPECT_EQ(files_below("generated"), "");
 }
 
 }  // namespace tftp_server_daemon_test

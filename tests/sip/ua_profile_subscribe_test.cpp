@@ -13,7 +13,6 @@
 #include "net/web_listeners.h"
 #include "sip/pending_packets.h"
 #include "sip/ua_profile.h"
-#include "standins/provisioning.h"
 #include "tests/common/fake_provisioning.h"
 #include "tests/common/log_capture.h"
 #include "tests/common/ports.h"

@@ -1,7 +1,7 @@
 // Phones fetching and uploading files over HTTP, from outside with curl:
-// provisioning_daemon is pbx whose plug-and-play stand-ins (entries, vendors,
-// MAC bindings) are filled by line commands, with an ARP table fixture under
-// PBX_HOST_ROOT. 127.0.0.1 is listed there with a MAC of a known vendor
+// provisioning_daemon is pbx whose plug-and-play entries, vendors and MAC
+// bindings are filled by line commands, the entries' templates in html/,
+// with an ARP table fixture under PBX_HOST_ROOT. 127.0.0.1 is listed there with a MAC of a known vendor
 // bound to 201, 127.0.0.3 with a MAC of no known vendor, 127.0.0.2 not at
 // all (a phone behind a router). No log line at level 9 carries a
 // credential, an uploaded body or a generated file.
@@ -47,6 +47,14 @@ protected:
         write_account_rows(dir, 11, 1, "extensions", "201", {{"web_pass", "pw201"}});
         write_account_rows(dir, 12, 1, "extensions", "202", {{"web_pass", "pw202"}});
         write_settings("<log_level>9</log_level><pw_pass>" + password_md5 + "</pw_pass>" + extra);
+        // The templates name the entry and the accounts the file is made for.
+        mkdir((dir + "/html").c_str(), 0700);
+        const std::string accounts = "accounts {loop-start}{id};{loop-end}\n";
+        write_text_file(dir + "/html/phone",
+                        "entry phone\n" + accounts + "mac {mac}\nfilename {attribute filename}\n");
+        write_text_file(dir + "/html/xmlphone", "<config>\nentry xmlphone\n" + accounts + "</config>\n");
+        write_text_file(dir + "/html/open", "entry open\n" + accounts);
+        write_text_file(dir + "/html/secure", "entry secure\n");
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 30)) << err();
         connect_control(30);
@@ -89,26 +97,26 @@ TEST_F(provisioning_requests_daemon, files_by_entry_device_and_credentials)
         {"authentication, no ARP entry, no credentials", "/prov/phone-1.cfg", "127.0.0.2", "",
          "HTTP/1.1 401 Unauthorized", "text/plain", "Unauthorized request"},
         {"201's credentials", "/prov/phone-1.cfg", "127.0.0.2", basic("201@pbx.example.org:pw201"),
-         "HTTP/1.1 200 Ok", "text/plain", "entry phone\naccounts 11\nip 127.0.0.2\nmac \nfilename phone-1.cfg\n"},
+         "HTTP/1.1 200 Ok", "text/plain", "entry phone\naccounts 11;\nmac 000000000000\nfilename phone-1.cfg\n"},
         {"the same under provisioning/", "/provisioning/phone-1.cfg", "127.0.0.2",
-         basic("201@pbx.example.org:pw201"), "HTTP/1.1 200 Ok", "text/plain", "accounts 11\n"},
+         basic("201@pbx.example.org:pw201"), "HTTP/1.1 200 Ok", "text/plain", "accounts 11;\n"},
         {"201's credentials in the query", "/prov/phone-1.cfg?authorization=Basic%20" +
                                                command_output("printf 201@pbx.example.org:pw201 | base64 -w0"),
-         "127.0.0.2", "", "HTTP/1.1 200 Ok", "text/plain", "accounts 11\n"},
+         "127.0.0.2", "", "HTTP/1.1 200 Ok", "text/plain", "accounts 11;\n"},
         {"the ARP MAC bound to 201, known vendor", "/prov/phone-1.cfg", "127.0.0.1", "", "HTTP/1.1 200 Ok",
-         "text/plain", "accounts 11\nip 127.0.0.1\nmac " + mac_201 + "\n"},
+         "text/plain", "accounts 11;\nmac " + mac_201 + "\n"},
         {"a MAC of no known vendor must authenticate", "/prov/phone-1.cfg", "127.0.0.3", "",
          "HTTP/1.1 401 Unauthorized", nullptr, ""},
         {"a result starting with <", "/prov/a.xml", "127.0.0.2", basic("201@pbx.example.org:pw201"),
-         "HTTP/1.1 200 Ok", "text/xml", "<config>\nentry xmlphone\naccounts 11\n"},
+         "HTTP/1.1 200 Ok", "text/xml", "<config>\nentry xmlphone\naccounts 11;\n"},
         {"an anonymous entry", "/prov/open.cfg", "127.0.0.2", "", "HTTP/1.1 200 Ok", "text/plain",
          "entry open\naccounts \n"},
         {"empty", "/prov/x.cfg", "127.0.0.2", "", "HTTP/1.1 404 Not Found", "text/html",
          "<h1>File x.cfg is empty</h1>"},
         {"201's credentials with the mac of 202's phone", "/prov/phone-1.cfg?mac=" + mac_202, "127.0.0.2",
-         basic("201@pbx.example.org:pw201"), "HTTP/1.1 200 Ok", "text/plain", "\naccounts 11\nip"},
+         basic("201@pbx.example.org:pw201"), "HTTP/1.1 200 Ok", "text/plain", "\naccounts 11;\nmac"},
         {"the domain's password with the mac of 202's phone", "/prov/phone-1.cfg?mac=" + mac_202, "127.0.0.2",
-         basic("201@pbx.example.org:hawthorn5"), "HTTP/1.1 200 Ok", "text/plain", "\naccounts 12\nip"},
+         basic("201@pbx.example.org:hawthorn5"), "HTTP/1.1 200 Ok", "text/plain", "\naccounts 12;\nmac"},
         {"a name outside the entries under tftp/", "/tftp/unknown.cfg", "127.0.0.2", "",
          "HTTP/1.1 404 Not Found", "text/html", "<h1>File unknown.cfg not found</h1>"},
         {"a generated file under tftp/", "/tftp/open.cfg", "127.0.0.2", "", "HTTP/1.1 200 Ok", "text/plain",
