@@ -7,7 +7,8 @@
 // phone rings until 41 hangs up) appears in the missed list, following the
 // redirect menu's link writes `cfa`, and a link naming `admin` changes
 // nothing but leaves its log line; a d61 sharing 41's and 42's MAC that
-// subscribes to its profile gets the URL of the d6x configuration.
+// subscribes to its profile gets the URL of the d6x configuration, and that
+// URL gives the configuration of both accounts.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -193,6 +194,13 @@ TEST_F(orva_menus_daemon, menus_lists_one_shot_writes_and_the_profile)
     url = url.substr(0, url.find_first_of("\r\n"));
     EXPECT_EQ(url, "http://127.0.0.1:" + std::to_string(http_port) + "/prov/orva_d6x_config.xml?mac=" + orva_mac)
         << notify;
+    // The phone fetches it: the configuration generated for both accounts of
+    // its MAC, valid by the schema.
+    std::string config = command_output("curl -s -A 'orva d61 1.0' '" + url + "'");
+    EXPECT_EQ(lint("orva_d6x_config.xml", config), "") << config << log_text();
+    for (const char* part : {"<device mac=\"0ACA1E000042\"", "<line index=\"1\">\n      <account>41</account>",
+                             "<line index=\"2\">\n      <account>42</account>"})
+        EXPECT_NE(config.find(part), std::string::npos) << part << "\n" << config;
 }
 
 }  // namespace orva_menus_daemon_test
