@@ -107,13 +107,21 @@ TEST_F(orva_menus_daemon, menus_lists_one_shot_writes_and_the_profile)
 {
     // The address book is the last of the tables read after the start.
     ASSERT_TRUE(wait_log("Table adrbook: Finished reading 3 rows", 30)) << log_text();
-    // Every menu for 42: 200 and valid.
+    // Every menu and a language file for 42: 200 and valid.
     for (const char* menu : {"menu", "adrbook", "missed", "redirect_all", "redirect_busy", "redirect_noanswer",
-                             "cell_number", "cell_include"}) {
+                             "cell_number", "cell_include", "gui_lang_DE", "web_lang_RU"}) {
         fetched f = fetch(std::string("/orva/") + menu + ".xml?auth=basic");
         EXPECT_EQ(f.status, "200") << menu << "\n" << f.body << log_text();
         EXPECT_EQ(lint(std::string(menu) + ".xml", f.body), "") << menu << "\n" << f.body;
     }
+    // The language list, a provisioning file without credentials, names the
+    // language files over HTTPS.
+    std::string list = command_output("curl -s 'http://127.0.0.1:" + std::to_string(http_port) +
+                                      "/prov/orva_gui_lang.xml'");
+    EXPECT_EQ(lint("orva_gui_lang.xml", list), "") << list << log_text();
+    EXPECT_NE(list.find("url=\"https://127.0.0.1:" + std::to_string(https_port) + "/orva/gui_lang_TR.xml?auth=basic\""),
+              std::string::npos)
+        << list;
     // Without credentials the challenge.
     EXPECT_EQ(fetch("/orva/menu.xml?auth=basic", "").status, "401");
 
