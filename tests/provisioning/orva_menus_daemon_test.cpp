@@ -1,14 +1,13 @@
 // From outside, the maker's phone menus of a started pbx, fetched with curl
 // over HTTPS as a phone does with its account's credentials (42 of
-// localhost):
-// every menu is well-formed and passes the project's schema, the address
-// book lists 42's own and the domain's entries with markup escaped and no
-// other account's, a missed call from a sipp caller (41 calls 42, whose
-// phone rings until 41 hangs up) appears in the missed list, following the
-// redirect menu's link writes `cfa`, and a link naming `admin` changes
-// nothing but leaves its log line; a d61 sharing 41's and 42's MAC that
-// subscribes to its profile gets the URL of the d6x configuration, and that
-// URL gives the configuration of both accounts.
+// localhost): every menu and language file is well-formed and passes the
+// project's schema, the address book lists 42's own and the domain's entries
+// with markup escaped and no other account's, a missed call from a sipp
+// caller (41 calls 42, whose phone rings until 41 hangs up) appears in the
+// missed list, following the redirect menu's link writes `cfa`, and a link
+// naming `admin` changes nothing but leaves its log line; a d61 sharing 41's
+// and 42's MAC that subscribes to its profile gets the URL of the d6x
+// configuration, and that URL gives the configuration of both accounts.
 #include <gtest/gtest.h>
 
 #include <regex>
