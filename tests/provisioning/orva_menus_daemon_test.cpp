@@ -7,7 +7,8 @@
 // missed list, following the redirect menu's link writes `cfa`, and a link
 // naming `admin` changes nothing but leaves its log line; a d61 sharing 41's
 // and 42's MAC that subscribes to its profile gets the URL of the d6x
-// configuration, and that URL gives the configuration of both accounts.
+// configuration, and that URL gives the configuration of both accounts; its
+// boot file is the same over TFTP and HTTP.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -208,6 +209,19 @@ TEST_F(orva_menus_daemon, menus_lists_one_shot_writes_and_the_profile)
     for (const char* part : {"<device mac=\"0ACA1E000042\"", "<line index=\"1\">\n      <account>41</account>",
                              "<line index=\"2\">\n      <account>42</account>"})
         EXPECT_NE(config.find(part), std::string::npos) << part << "\n" << config;
+
+    // The boot file by the MAC, over TFTP and HTTP alike, names the family's
+    // files by that MAC.
+    std::string boot_name = "orva" + orva_mac + ".cfg";
+    std::string by_tftp = command_output("curl -s --tftp-no-options 'tftp://127.0.0.1:" + std::to_string(tftp_port) +
+                                         "/" + boot_name + "'");
+    std::string by_http = command_output("curl -s 'http://127.0.0.1:" + std::to_string(http_port) + "/prov/" +
+                                         boot_name + "'");
+    EXPECT_EQ(by_tftp, by_http);
+    EXPECT_NE(by_http.find("\nd6x.config=http://127.0.0.1:" + std::to_string(http_port) +
+                           "/prov/orva_d6x_config.xml?mac=" + orva_mac + "\n"),
+              std::string::npos)
+        << by_http << log_text();
 }
 
 }  // namespace orva_menus_daemon_test
