@@ -16,6 +16,8 @@
 #include <set>
 #include <sstream>
 
+#include "provisioning/pnp_loader.h"
+#include "provisioning/provisioning_definitions.h"
 #include "provisioning/vendor_dial_plans.h"
 #include "tests/common/command_output.h"
 #include "tests/common/test_paths.h"
@@ -261,6 +263,37 @@ TEST_F(orva_templates, language_files_hold_the_keys_of_english)
             if (same_in_german.count(t.first) == 0)
                 EXPECT_NE(texts["DE"][t.first], t.second) << kind << " " << t.first;
     }
+}
+
+TEST_F(orva_templates, every_file_is_an_entry_of_the_maker_in_pnp_xml)
+{
+    load_pnp_entries(str(read_file(builtin_dir + "pnp.xml").c_str()));
+    std::map<str, pnp_entry> entries = current_definitions()->pnp_entries;
+    install_definitions(provisioning_definitions());
+    pnp_parms.clear();
+    std::vector<std::string> names = {"orva_gui_lang.xml", "orva_web_lang.xml"};
+    for (const char* family : families)
+        for (const char* kind : kinds)
+            names.push_back(std::string("orva_") + family + "_" + kind + ".xml");
+    for (const std::string& name : names) {
+        auto it = entries.find(str(name.c_str()));
+        ASSERT_NE(it, entries.end()) << name;
+        const pnp_entry& e = it->second;
+        EXPECT_EQ(text_of(e.encoding), "xml") << name;
+        EXPECT_EQ(text_of(e.pattern), name);
+        EXPECT_EQ(text_of(e.vendor), "orva") << name;
+        EXPECT_TRUE(e.tftp && e.http && e.https) << name;
+        // Only the configurations answer a profile subscription, one family each.
+        bool config = name.find("_config.xml") != std::string::npos;
+        EXPECT_EQ(text_of(e.pnp_vendor), config ? "^orva$" : "") << name;
+        EXPECT_EQ(text_of(e.pnp_model), config ? "^" + name.substr(5, 2) + "." : "") << name;
+        EXPECT_EQ(text_of(e.pnp_url), config ? "{http-url}/" + name + "?mac={mac}" : "") << name;
+        EXPECT_EQ(e.anonymous, name.find("_lang.xml") != std::string::npos) << name;
+    }
+    auto boot = entries.find(str("orva_common.cfg"));
+    ASSERT_NE(boot, entries.end());
+    EXPECT_EQ(text_of(boot->second.pattern), "orva############.cfg");
+    EXPECT_EQ(text_of(boot->second.pnp_vendor), "") << "the boot file answers no profile subscription";
 }
 
 }  // namespace orva_templates_test
