@@ -15,6 +15,7 @@
 #include "provisioning/device_binding.h"
 #include "provisioning/device_identification.h"
 #include "provisioning/pnp_file_generation.h"
+#include "provisioning/tftp_sender.h"
 
 std::map<int, tftp_transfer> tftp_transfers;
 
@@ -107,8 +108,12 @@ void tftp_retransmit(int port)
         tftp_transfers.erase(it);
         return;
     }
-    t.socket.set(t.peer);
-    t.socket.send(t.last_packet);
+    if (t.sender) {
+        tftp_send_later(t.sender, port, t.peer, t.last_packet);
+    } else {
+        t.socket.set(t.peer);
+        t.socket.send(t.last_packet);
+    }
     t.retransmit_timer.set(&http_thread_queue, rtimestamp::from_seconds(1), callback(tftp_retransmit, port));
 }
 
@@ -158,6 +163,7 @@ bool start_read_transfer(UDP& server, const ip_adr& peer, const str& name, int f
         return false;
     }
     tftp_transfer& t = tftp_transfers.at(port);
+    t.sender = tftp_send_handle_of(t.socket);
     t.from_file = fd >= 0;
     t.fd = fd;
     t.content = content;

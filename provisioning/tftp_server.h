@@ -6,15 +6,19 @@
 // options, the mode ignored.
 // Owns:    tftp_transfers (the only owner of each transfer).
 // Lock:    ctrl_run_mutex, held by every entry point and timer callback.
-// Runs on: main (packets); the HTTP worker (retransmission and idle timers).
+// Runs on: main (packets); the HTTP worker (retransmission and idle timers);
+//          the DATA blocks leave through the sender threads (tftp_sender.h).
 #pragma once
 
 #include <map>
+#include <memory>
 
 #include "net/ip_adr.h"
 #include "net/udp.h"
 #include "runtime/str.h"
 #include "runtime/timeout.h"
+
+struct tftp_send_socket;
 
 // One transfer, kept in tftp_transfers under its socket's local port.
 struct tftp_transfer {
@@ -26,6 +30,7 @@ struct tftp_transfer {
     timeout idle_timer;     // 60 s without progress ends the transfer
     timeout retransmit_timer;
     str last_packet;        // the DATA packet in flight
+    std::shared_ptr<tftp_send_socket> sender;   // DATA goes out through the sender threads; null: sent here
     int retries = 0;        // transmissions of last_packet so far
     int block = 1;          // read: the block in flight; write: the next one expected
     bool last_block = false;
