@@ -16,10 +16,20 @@ std::map<int, csta_monitor> csta_monitors;
 int csta_find_monitor(const str& device)
 {
     expect_ctrl_run_mutex();
-    for (auto& entry : csta_monitors)
-        if (entry.second.device.equals_nocase(device))
+    // A monitor whose session has ended stays until MonitorStop, which its
+    // application, gone with the session, will never send: it must not keep
+    // the events from the monitor of a session that lives.
+    int first = 0;
+    for (auto& entry : csta_monitors) {
+        if (!entry.second.device.equals_nocase(device))
+            continue;
+        const str& session = entry.second.session;
+        if (session.empty() || find_csta_session(session) != nullptr)
             return entry.first;
-    return 0;
+        if (first == 0)
+            first = entry.first;
+    }
+    return first;
 }
 
 str csta_monitor_session(int cross_reference_id)

@@ -2,9 +2,10 @@
 // which device, under a cross-reference id; MonitorStart and MonitorStop.
 // Ids are drawn from the CSPRNG, never 0 and never one in use. When several
 // monitors watch one device (its text compared without regard to ASCII
-// case), only the one with the smallest id receives its events. A monitor
-// stays until MonitorStop; once its session has ended its events are dropped
-// by csta_send_event with a log line.
+// case), only the one with the smallest id receives its events, of those
+// whose session still lives when there are such. A monitor stays until
+// MonitorStop; once its session has ended its events are dropped by
+// csta_send_event with a log line.
 // Owns:    csta_monitors.
 // Lock:    ctrl_run_mutex, held by every caller.
 // Runs on: the web connection threads and the HTTP worker (bus events).
@@ -26,7 +27,8 @@ struct csta_monitor {
 extern std::map<int, csta_monitor> csta_monitors;
 
 // The smallest id whose device text equals the device without regard to
-// ASCII case; 0 when there is none.
+// ASCII case, preferring monitors without a session or with a live one; 0
+// when there is none.
 int csta_find_monitor(const str& device);
 // The session of the monitor; empty when there is no such monitor.
 str csta_monitor_session(int cross_reference_id);

@@ -457,6 +457,39 @@ TEST_F(csta_monitors_daemon, of_two_monitors_the_smaller_id_gets_the_events_unti
     EXPECT_TRUE(wait_log("Adding device 202@dom.test with xref id " + smaller, 5));
 }
 
+// An application that ended its session without MonitorStop (or crashed)
+// leaves its monitor behind with a smaller id: the next application's
+// monitor of the same device still gets the events.
+TEST_F(csta_monitors_daemon, a_monitor_left_by_an_ended_session_does_not_keep_the_events_from_the_next)
+{
+    start_csta();
+    std::vector<std::string> first = lines_of(steps(
+        {login_201, "send 0002 1 " + monitor_start("202@dom.test"),
+         "send 0003 1 <StopApplicationSession><sessionID>{session}</sessionID></StopApplicationSession>"}));
+    ASSERT_EQ(first.size(), 3u) << joined(first);
+    std::string old_id = started_id(first[1]);
+    ASSERT_NE(old_id, "") << joined(first);
+    // The new monitor's id is drawn at random: repeat until it is the larger
+    // one, the case where the old monitor used to win.
+    for (int attempt = 0; attempt < 20; attempt++) {
+        std::vector<std::string> out = lines_of(steps(
+            {login_201, "send 0002 1 " + monitor_start("202@dom.test"),
+             "send 0004 2 " + device_request("SetDoNotDisturb", "202@dom.test",
+                                             "<doNotDisturbOn>" + std::string(attempt % 2 ? "false" : "true") +
+                                                 "</doNotDisturbOn>"),
+             "send 0005 1 " + monitor_stop("{min_xref}")}));
+        std::string id = out.size() > 1 ? started_id(out[1]) : "";
+        ASSERT_NE(id, "") << joined(out);
+        std::vector<std::string> events = event_lines(out);
+        ASSERT_EQ(events.size(), 1u) << "attempt " << attempt << "\n" << joined(out) << log_text();
+        EXPECT_NE(events[0].find("<monitorCrossRefID>" + id + "</monitorCrossRefID>"), std::string::npos)
+            << events[0];
+        if (std::stoll(id) > std::stoll(old_id))
+            return;
+    }
+    FAIL() << "no new monitor id above the old one in 20 tries";
+}
+
 // The session's connection closed, or the session expired: the events of
 // its monitor are dropped with a log line, and nobody else gets them; not
 // the next connection (which may have the old one's descriptor) either.
