@@ -1,7 +1,7 @@
 // The work behind one key at an auto attendant, per second with its CPU
-// time: a dial-by-name key (every key walks the domain's extensions: two
-// table reads and two key-string conversions each) over 1 000 and 10 000
-// extensions, and the menu's digit classification with ten options (literal,
+// time: a dial-by-name key (a search of the domain's index of name key
+// strings, built on the first key and kept while the account tables stand)
+// over 1 000 and 10 000 extensions, and the menu's digit classification with ten options (literal,
 // "#" and pattern inputs) before the automatic completion rule.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

@@ -18,6 +18,7 @@
 #include "calls/attendant_script_hooks.h"
 #include "calls/event_records.h"
 #include "ivr/attendant_state.h"
+#include "ivr/name_key_index.h"
 #include "runtime/str.h"
 
 class name_addr;
@@ -175,7 +176,7 @@ private:
 // The extensions of the domain whose first-name (else display-name) key
 // string begins with keys, by account id, with the key string that matched;
 // the attendant's `excluded` names left out.
-void find_name_matches(int attendant_row, int domain_id, std::map<int, str>& matches, const str& keys);
+void find_name_matches(int attendant_row, int domain_id, std::vector<name_key_match>& matches, const str& keys);
 
 // Whether the extension's cell phones may ring now: `cell_night` "specify"
 // by its hours and holidays, a service-flag account while the flag is off,
