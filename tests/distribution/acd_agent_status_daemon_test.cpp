@@ -10,7 +10,8 @@
 // "recovering" after the end, "available" about 5 s after it; 43's phone
 // ringing for the queue: "in call"; 99 (no account) reads the empty text.
 // Also the queue's agent list and, while no agent is there, its waiting
-// callers (45 "Ann" and 46 "Bob").
+// callers (45 "Ann" and 46 "Bob"). 44 may log in and out of the queue
+// (its `jump`), which the SOAP agent requests do.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -65,7 +66,7 @@ protected:
         write_account_rows(dir, 46, 1, "extensions", "46", {{column::mb_enable, "false"}, {column::first_name, "Bob"}});
         write_account_rows(dir, 500, 1, "acds", "500",
                            {{column::agents, "43 41 40 42 99"}, {column::all_agents, "43 41 40 42 99"},
-                            {column::algorithm, "list"}, {column::delay, "30"}});
+                            {column::algorithm, "list"}, {column::delay, "30"}, {column::jump, "44"}});
         // The page a queue page's session opens first: it names the queue.
         mkdir((dir + "/html").c_str(), 0700);
         write_text_file(dir + "/html/queue.htm", "<!DOCTYPE html><html><head><title>q</title></head><body>"
@@ -376,6 +377,28 @@ TEST_F(acd_agent_status_daemon, queue_pages_share_one_calls_answer_for_five_seco
     // Made anew for the second session: its label of a waiting call.
     EXPECT_NE(shown.find("&gt;Z&lt;"), std::string::npos) << shown;
     EXPECT_EQ(sipp_exit_code(ann, 40), 0) << slurp_file(ann_folder + "/sipp.txt") << log_text();
+}
+
+// The SOAP agent requests from the trusted local address: a registered
+// extension logged in to the queue joins its agent list and reads
+// "available"; logged out, it leaves the list again.
+TEST_F(acd_agent_status_daemon, an_agent_logged_in_over_soap_is_available_until_logged_out)
+{
+    auto soap = [&](const std::string& request) {
+        return web("-H 'Content-Type: text/xml' --data-binary '<soap:Envelope xmlns:soap="
+                   "\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body><" + request + "><Agent>44</Agent>"
+                   "<Domain>localhost</Domain><Acd>500</Acd></" + request + "></soap:Body></soap:Envelope>' "
+                   "'http://127.0.0.1:" + std::to_string(http_port) + "/soap'");
+    };
+    ASSERT_EQ(register_agent("44", free_tcp_udp_port(), 300), 0);
+    EXPECT_EQ(ask("agents 500 localhost"), "agents \"43, 41, 40, 42\"");
+    std::string login = soap("AgentLogin");
+    EXPECT_NE(login.find("<Ok>true</Ok>"), std::string::npos) << login << log_text();
+    EXPECT_EQ(ask("agents 500 localhost"), "agents \"44, 43, 41, 40, 42\"");
+    EXPECT_EQ(word("44"), "available");
+    std::string logout = soap("AgentLogout");
+    EXPECT_NE(logout.find("<Ok>true</Ok>"), std::string::npos) << logout << log_text();
+    EXPECT_EQ(ask("agents 500 localhost"), "agents \"43, 41, 40, 42\"");
 }
 
 }  // namespace acd_agent_status_daemon_test
