@@ -51,12 +51,14 @@ protected:
                                           {"reg_registrar", "127.0.0.5:" + std::to_string(provider_port)}});
     }
 
-    // The number of rows of the table in the daemon's memory.
+    // The number of rows of the table in the daemon's memory. The answer
+    // comes after every event queued on the bus before the request: after
+    // 1 500 listings on a loaded machine that took longer than 30 s once.
     int rows(const std::string& table)
     {
         std::string head = "rows " + table + " ";
         send_all(bus.fd, "!Rows\ttable=" + table + "\n");
-        std::string line = bus.wait_for(head, 30);
+        std::string line = bus.wait_for(head, 120);
         return line.size() > head.size() ? std::stoi(line.substr(head.size())) : -1;
     }
 
