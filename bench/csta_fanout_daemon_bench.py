@@ -5,7 +5,8 @@ monitor, against the same calls with no monitor, and a count of the event
 frames every monitor got.
 
 The daemon: the domain localhost with N extensions (names 50000 up, a web
-password, no SIP password), `http_threads` raised above N, `nat_tcp` an hour
+password, no SIP password), `http_threads` raised above N, `http_rate` 1 000
+(new web connections taken a second, 5 by default), `nat_tcp` an hour
 (the CSTA sessions' length and the connections' idle time). The first half
 of the extensions calls, the second half is called: pair i is caller i and
 callee N/2 + i. Every callee is registered to one sipp answerer (sipp's
@@ -83,6 +84,7 @@ class daemon:
             "ip_ldap_port": free_port(socket.SOCK_STREAM), "ip_snmp_port": free_port(),
             "ip_tftp_port": free_port(), "allow_empty_passwords": "true", "codec_preference": "0",
             "log_level": os.environ.get("BENCH_LOG_LEVEL", "1"), "http_threads": size + 100,
+            "http_rate": 1000,
             "nat_tcp": 3600, "blacklist_attempts": "1000000", "performance_limit": "100",
             "max_udp_invite": "1000",
         }
@@ -385,16 +387,16 @@ def main():
     args.pbx = pbx_binary(args.pbx)
     if args.pbx is None:
         sys.exit("no pbx binary")
-    print("| Monitors | Sessions, monitors started (stopped) | Idle CPU, ms/s | CPU a call with monitors, us (median) "
-          "| Without monitors, us (median) | With / without | Event frames a call | CPU a frame, us "
-          "| Calls (failed) | Monitors short of their events | Frames without monitors |")
-    print("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |")
+    print("| Monitors | CPU a call with monitors, us (median) | Peer: no monitors, CPU a call, us (median) "
+          "| With / without | CPU an event frame, us | Event frames a call | Sessions, monitors started (stopped) "
+          "| Idle CPU, ms/s | Calls (failed) | Monitors short of their events | Frames without monitors | Goal |")
+    print("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |")
     for size in [int(s) for s in args.sizes.split(",")]:
         r = asyncio.run(one_size(args, size))
-        print(f"| {r['size']} | {r['logged']}, {r['started']} ({r['stopped']}) | {r['idle'] * 1e3:.1f} | "
-              f"{r['with'] * 1e6:.0f} | {r['without'] * 1e6:.0f} | {r['with'] / r['without']:.2f} | "
-              f"{r['frames_per_call']:.1f} | "
-              f"{r['per_frame'] * 1e6:.1f} | {r['ok']} ({r['failed']}) | {r['short']} | {r['stray']} |", flush=True)
+        print(f"| {r['size']} | {r['with'] * 1e6:.0f} | {r['without'] * 1e6:.0f} | {r['with'] / r['without']:.2f} | "
+              f"{r['per_frame'] * 1e6:.1f} | {r['frames_per_call']:.1f} | {r['logged']}, {r['started']} "
+              f"({r['stopped']}) | {r['idle'] * 1e3:.1f} | {r['ok']} ({r['failed']}) | {r['short']} | "
+              f"{r['stray']} |  |", flush=True)
         print("  events:", ", ".join(f"{k} {v}" for k, v in sorted(r["kinds"].items())),
               f"; callees registered {r['registered']}; broken frames {r['bad']}", file=sys.stderr, flush=True)
 
