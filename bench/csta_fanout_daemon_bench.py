@@ -34,6 +34,8 @@ Usage: bench/csta_fanout_daemon_bench.py [--pbx build/test/bin/pbx]
          [--sizes 10,100,1000] [--rounds 5] [--calls 250] [--rate 50]
          [--perf DIR]   (perf record of the daemon in one more monitored
                          round after the measured ones, one file a size)
+Exit status 1 when a monitor missed or got extra events, a frame came
+without monitors or broken, or a session or monitor was refused.
 Needs: sipp, python3 (perf for --perf).
 """
 import argparse
@@ -391,14 +393,19 @@ def main():
           "| With / without | CPU an event frame, us | Event frames a call | Sessions, monitors started (stopped) "
           "| Idle CPU, ms/s | Calls (failed) | Monitors short of their events | Frames without monitors | Goal |")
     print("| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |")
+    faults = 0
     for size in [int(s) for s in args.sizes.split(",")]:
         r = asyncio.run(one_size(args, size))
+        faults += r["short"] + r["stray"] + r["bad"] + (r["logged"] < size) + (r["started"] < size)
         print(f"| {r['size']} | {r['with'] * 1e6:.0f} | {r['without'] * 1e6:.0f} | {r['with'] / r['without']:.2f} | "
               f"{r['per_frame'] * 1e6:.1f} | {r['frames_per_call']:.1f} | {r['logged']}, {r['started']} "
               f"({r['stopped']}) | {r['idle'] * 1e3:.1f} | {r['ok']} ({r['failed']}) | {r['short']} | "
               f"{r['stray']} |  |", flush=True)
         print("  events:", ", ".join(f"{k} {v}" for k, v in sorted(r["kinds"].items())),
               f"; callees registered {r['registered']}; broken frames {r['bad']}", file=sys.stderr, flush=True)
+    # A monitor short of its events, a stray or broken frame, a session or a
+    # monitor refused: the figures stand, the exit status says so.
+    sys.exit(1 if faults else 0)
 
 
 if __name__ == "__main__":
