@@ -142,7 +142,7 @@ str event_record_text(const register_policy_event& record);
 // The record written back as the content of its event, as the core writes
 // it: one element per field in declared order, texts escaped, numbers in
 // decimal, booleans "true" or "false"; read_event_record of it gives the
-// record again. Stand-ins that take a record hand it on in this form.
+// record again.
 str event_record_content(const dialog_policy_event& record);
 str event_record_content(const dialog_state_event& record);
 str event_record_content(const dialog_response_event& record);

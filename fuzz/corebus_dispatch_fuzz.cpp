@@ -1,6 +1,6 @@
 // libFuzzer target: the core's command dispatcher over arbitrary bytes. Every
 // text goes through dispatch_sns_command (the handlers are those of the
-// build, stand-ins included), the masking of bus texts for the log, and the
+// build), the masking of bus texts for the log, and the
 // field reader on the text as if it were a command's content. Logging stays
 // off, so nothing grows from one input to the next.
 #include <cstddef>

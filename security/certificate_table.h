@@ -38,7 +38,7 @@ struct certificate_table_hooks {
 
 extern certificate_table_hooks certificate_table_access;
 
-// What the stand-in does until the database registers: the hooks or nothing.
+// The table's rows through the hooks; nothing while they are empty.
 std::vector<certificate_row> certificate_table_read_rows();
 void certificate_table_delete_row(int id);
 void certificate_table_add_row(const str& type, const str& subject, const str& public_text);

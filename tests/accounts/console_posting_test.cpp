@@ -12,6 +12,7 @@
 #include "db/column_names.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
+#include "tests/common/call_recorder.h"
 #include "tests/common/console_recorder.h"
 
 namespace console_posting_test {
@@ -98,7 +99,7 @@ TEST_F(console_posting, an_empty_post_entry_builds_nothing)
     set_extension_field(1, column::dnd, "true");
     post_console_call_update(1, 5, 6, false);
     post_console_orbit_update(3, 0, 0);
-    EXPECT_EQ(count_logged("Stand-in called: build_console_call_update"), 0);
+    EXPECT_EQ(count_logged(recorded_call_line("build_console_call_update")), 0);
     EXPECT_TRUE(console_recorder::posts.empty());
 }
 

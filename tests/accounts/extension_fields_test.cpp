@@ -17,7 +17,7 @@
 #include "accounts_fixture.h"
 #include "db/column_names.h"
 #include "runtime/files.h"
-#include "standins/standin_log.h"
+#include "tests/common/call_recorder.h"
 #include "tests/common/csta_event_recorder.h"
 
 namespace extension_fields_test {
@@ -39,7 +39,7 @@ protected:
         return out;
     }
 
-    static int calls(const char* name) { return count_logged(std::string("Stand-in called: ") + name); }
+    static int calls(const char* name) { return count_logged(recorded_call_line(name)); }
 };
 
 TEST_F(extension_fields, mac_addresses_are_cleaned_and_indexed)
@@ -95,9 +95,9 @@ TEST_F(extension_fields, wakeup_schedules_one_call)
 {
     // The schedule's table with entries that only log their name.
     scheduled_call_calls.add = [](const str&, int, const str&, const str&, const str&) {
-        standin_called("add_scheduled_call");
+        record_call("add_scheduled_call");
     };
-    scheduled_call_calls.remove = [](int, const str&) { standin_called("remove_scheduled_call"); };
+    scheduled_call_calls.remove = [](int, const str&) { record_call("remove_scheduled_call"); };
     scheduled_call_calls.next_wakeup_time = [](const str& time, const str&) { return time; };
     set_extension_field(1, column::wakeup, "730");
     EXPECT_EQ(calls("add_scheduled_call"), 1);
@@ -109,22 +109,22 @@ TEST_F(extension_fields, wakeup_schedules_one_call)
 }
 
 // The ACD agents are a hook that distribution/ fills; in their place
-// recorders that log as the stand-ins do.
+// recorders (tests/common/call_recorder.h).
 static bool extension_fields_record_login_all(int)
 {
-    standin_called("acd_agent_login_all");
+    record_call("acd_agent_login_all");
     return true;
 }
 
 static bool extension_fields_record_logout_all(int)
 {
-    standin_called("acd_agent_logout_all");
+    record_call("acd_agent_logout_all");
     return true;
 }
 
 static void extension_fields_record_agent_periods(int, const str&, const str&)
 {
-    standin_called("record_agent_login_all");
+    record_call("record_agent_login_all");
 }
 
 static void extension_fields_record_agents()
@@ -149,32 +149,32 @@ TEST_F(extension_fields, agent_login_stores_nothing)
 }
 
 // The password push is a hook the registration code fills; in its place a
-// recorder that logs as the stand-ins do, so one table counts every call.
+// recorder, so one table counts every call.
 static void extension_fields_record_password_push(int)
 {
-    standin_called("push_account_password");
+    record_call("push_account_password");
 }
 
 // So are the message summary and the feature events.
 static void extension_fields_record_mwi(int, int)
 {
-    standin_called("send_mwi");
+    record_call("send_mwi");
 }
 
 static void extension_fields_record_feature_event(int, bool, bool, bool, bool, int)
 {
-    standin_called("send_feature_event");
+    record_call("send_feature_event");
 }
 
 // And the re-sending of the account's own keys.
 static void extension_fields_record_refresh(int)
 {
-    standin_called("refresh_profile_buttons");
+    record_call("refresh_profile_buttons");
 }
 
 static void extension_fields_record_status_email(int)
 {
-    standin_called("send_extension_status_email");
+    record_call("send_extension_status_email");
 }
 
 TEST_F(extension_fields, notifications_follow_a_change_only)
@@ -260,12 +260,11 @@ TEST_F(extension_fields, reset_with_keep_leaves_the_five_kept_cells)
 }
 
 // The phones' restart request goes through a hook the registration code
-// fills; in its place a recorder that logs as the stand-ins do, with the
-// event it was given.
+// fills; in its place a recorder, with the event it was given.
 static void extension_fields_record_notify(int, int registration_row, const str& event, const str&, const str&)
 {
     if (registration_row == 0 && event == "check-sync")
-        standin_called("notify_account_subscribers");
+        record_call("notify_account_subscribers");
 }
 
 TEST_F(extension_fields, web_actions_on_an_account)

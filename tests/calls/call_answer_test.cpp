@@ -21,7 +21,7 @@ TEST_F(call_answer, an_answer_ends_the_other_ringing_legs_and_bridges_the_winner
         int winner = add_placed_leg(call.call, "3");
         int third = add_placed_leg(call.call, "4");
         take_queued();
-        standins_called();
+        recorded_calls();
 
         respond("3", code);
 
@@ -112,7 +112,7 @@ TEST_F(call_answer, each_script_type_answers_in_its_way)
         int loser = add_placed_leg(call.call, "2");
         add_placed_leg(call.call, "3");
         take_queued();
-        standins_called();
+        recorded_calls();
 
         respond("3", 200, "OK");
 
@@ -121,7 +121,7 @@ TEST_F(call_answer, each_script_type_answers_in_its_way)
             for (const std::string& b : bridge_bodies("3", {"2"}, c.dtmf_caller))
                 expected.push_back(b);
         EXPECT_EQ(joined(bodies()), joined(expected)) << c.type << " " << c.state;
-        std::vector<std::string> called = standins_called();
+        std::vector<std::string> called = recorded_calls();
         EXPECT_NE(std::find(called.begin(), called.end(), c.script), called.end()) << c.type << "\n" << joined(called);
         EXPECT_EQ(cell(legs, loser, "state"), c.bridged ? "terminated" : "") << c.type;
         EXPECT_EQ(cell(cobjs, call.call, "type"), c.type) << c.type;

@@ -161,7 +161,7 @@ TEST_F(call_ending_commands, in_call_codes_are_any_of_three_domain_columns)
 
 struct drop_case {
     const char* type;
-    const char* standin;     // the script's hang-up handling, or "" for 486 to the legs
+    const char* hangup;      // the script's hang-up handling, or "" for 486 to the legs
 };
 
 TEST_F(call_ending_commands, an_operator_drop_goes_by_the_script_type)
@@ -172,13 +172,13 @@ TEST_F(call_ending_commands, an_operator_drop_goes_by_the_script_type)
         add_leg(call, "21");
         add_leg(call, "22");
         take_queued();
-        standins_called();
+        recorded_calls();
         drop_call_object(call);
         std::vector<std::string> sent = bodies();
-        std::vector<std::string> called = standins_called();
-        if (*c.standin) {
+        std::vector<std::string> called = recorded_calls();
+        if (*c.hangup) {
             EXPECT_TRUE(sent.empty()) << c.type;
-            EXPECT_EQ(joined(called), joined({c.standin})) << c.type;
+            EXPECT_EQ(joined(called), joined({c.hangup})) << c.type;
         } else {
             EXPECT_EQ(joined(sent), joined({state_body("21", 486, "Busy Here", false),
                                             state_body("22", 486, "Busy Here", false)}))

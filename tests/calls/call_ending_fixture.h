@@ -1,6 +1,7 @@
 // tests/calls/call_ending_fixture.h -- on the call model's tables: call
 // objects and legs made as the call model makes them, the command bodies
-// queued for the core, and the stand-in calls logged meanwhile.
+// queued for the core, and the recorded calls logged meanwhile
+// (tests/common/call_recorder.h).
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "tests/common/attendant_recorder.h"
+#include "tests/common/call_recorder.h"
 #include "tests/common/acd_recorder.h"
 #include "tests/common/console_recorder.h"
 #include "tests/common/csta_event_recorder.h"
@@ -81,20 +83,6 @@ protected:
     }
 
     static std::string body(const str& b) { return text_of(b); }
-
-    // The "Stand-in called: " names logged since the last call, in order.
-    static std::vector<std::string> standins_called()
-    {
-        std::vector<std::string> out;
-        const std::string head = "Stand-in called: ";
-        for (const std::string& line : logged())
-            if (line.rfind(head, 0) == 0)
-                out.push_back(line.substr(head.size()));
-        log_mutex.lock();
-        log_entries.clear();
-        log_mutex.unlock();
-        return out;
-    }
 
     static std::string joined(const std::vector<std::string>& lines)
     {

@@ -1,7 +1,7 @@
 // The call events through dispatch_sns_event and their handlers, replayed by
 // calls_bus_replay on legs and call objects set up by fixture steps: which
 // leg each event finds, what it logs, what it sends to the core and what the
-// dispatcher (a stand-in until it lands) receives.
+// dispatcher receives.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -40,7 +40,7 @@ TEST_F(call_hangup, table_of_hangups)
         set_cell(legs, leg, "state", c.leg_state);
         int third = add_placed_leg(call.call, "3");
         take_queued();
-        standins_called();
+        recorded_calls();
 
         hang_up("2", "quality");
 
@@ -50,7 +50,7 @@ TEST_F(call_hangup, table_of_hangups)
             expected = {state_body("1", c.end_code, reason), state_body("2", c.end_code, reason),
                         state_body("3", c.end_code, reason)};
         EXPECT_EQ(joined(bodies()), joined(expected)) << c.why;
-        std::vector<std::string> called = standins_called();
+        std::vector<std::string> called = recorded_calls();
         bool script_ran = false;
         for (const std::string& name : called)
             script_ran |= name.find("::") != std::string::npos;

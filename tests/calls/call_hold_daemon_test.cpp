@@ -193,8 +193,9 @@ protected:
 TEST_P(call_hold_daemon, the_held_party_hears_music_the_holder_comfort_noise_and_the_take_back_both_voices)
 {
     SCOPED_TRACE(GetParam().label);
-    if (GetParam().domain_moh && !*GetParam().domain_moh)
+    if (GetParam().domain_moh && !*GetParam().domain_moh) {
         ASSERT_TRUE(make_jazz_on_the_pages()) << log_text();
+    }
     std::string voice = pcap_voice_bytes();
     ASSERT_GT(voice.size(), 8000u);
     std::string music = music_bytes(dir + "/" + GetParam().heard);

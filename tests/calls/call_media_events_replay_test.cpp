@@ -1,5 +1,5 @@
 // DialogRec and DialogEOF through the application's end of the bus, replayed
-// by calls_bus_replay on a conference call with the stand-in script and an
+// by calls_bus_replay on a conference call with the recording script and an
 // attendant call with the real one: recording on demand into the extension's mailbox, and the
 // end of a playback handed to the script that the leg's place in its call
 // chooses.
@@ -95,7 +95,7 @@ TEST(call_media_events, one_table_of_replays)
         {"the end of a playback on the primary leg runs the script's on_eof",
          {eof("5")},
          "--log 0:8",
-         {"log 8 Stand-in called: conference::on_eof"}},
+         {"log 8 Recorded call: conference::on_eof"}},
         {"on another leg of a conference it does nothing",
          {eof("6")},
          "--log 0:8",
@@ -110,7 +110,7 @@ TEST(call_media_events, one_table_of_replays)
          "call goes to the mailbox",
          {eof("8")},
          "--log 0:8",
-         {"log 8 Stand-in called: mailbox::on_route",
+         {"log 8 Recorded call: mailbox::on_route",
           bus_replay_srv(clear_dialog_timeout_body("7")), busy("8"), busy("9")}},
         {"an unknown leg is logged, category 1 at level 8",
          {eof("99")},

@@ -294,7 +294,6 @@ TEST_F(call_resources, a_leg_seizes_and_releases_a_co_line)
     EXPECT_EQ(cell(colines, line, "leg"), "");
     EXPECT_EQ(cell(colines, other, "leg"), "8");
     EXPECT_FALSE(file_exists(colines.row_path(line)));
-    EXPECT_EQ(count_lines_containing("Stand-in called: release_co_line"), 0);
 }
 
 TEST_F(call_resources, legs_by_sip_call_id_and_domain)

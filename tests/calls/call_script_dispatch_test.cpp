@@ -1,5 +1,5 @@
 // Every cell of the table that hands an event on a call to the script of the
-// call's type: which method runs (the stand-in scripts log their name), what
+// call's type: which method runs (the recording tables log their name), what
 // is dropped, where the dispatcher's own default applies, and what the hold
 // and music-on-hold queries answer. Then the script objects' write-back.
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include "db/column_names.h"
 #include "db/moh_source.h"
 #include "calls/starcode_script_hooks.h"
-#include "standins/standin_log.h"
+#include "tests/common/call_recorder.h"
 #include "tests/common/ivr_wiring.h"
 
 namespace call_script_dispatch_test {
@@ -31,7 +31,7 @@ struct type_row {
     const char* leg_key;
     const char* timer;
     const char* hold;      // the hold method, "" when the answer is false without one
-    bool hold_answer;      // what the stand-in (or the missing method) answers
+    bool hold_answer;      // what the recording entry (or the missing method) answers
     const char* music;     // the music-on-hold method, "" for the domain's default
     const char* eof;       // end of playback on the primary leg
     const char* leg_eof;   // end of playback on another leg
@@ -78,20 +78,20 @@ protected:
     int other = 0;
 
     // The orbit and star-code scripts (above calls/) as entries that only
-    // log their name, as the stand-in scripts of the other types do.
+    // record their name, as the recording tables of the other types do.
     void SetUp() override
     {
         call_ending_test::SetUp();
-        park_pickup_calls.orbit_hangup = [](int) { standin_called("orbit::on_hangup"); };
-        park_pickup_calls.orbit_dtmf = [](int, const str&) { standin_called("orbit::on_dtmf"); };
-        park_pickup_calls.orbit_timeout = [](int, const str&, const str&) { standin_called("orbit::on_timeout"); };
-        park_pickup_calls.orbit_eof = [](int) { standin_called("orbit::on_eof"); };
-        starcode_script.on_dtmf = [](int, const str&) { standin_called("starcode::on_dtmf"); };
+        park_pickup_calls.orbit_hangup = [](int) { record_call("orbit::on_hangup"); };
+        park_pickup_calls.orbit_dtmf = [](int, const str&) { record_call("orbit::on_dtmf"); };
+        park_pickup_calls.orbit_timeout = [](int, const str&, const str&) { record_call("orbit::on_timeout"); };
+        park_pickup_calls.orbit_eof = [](int) { record_call("orbit::on_eof"); };
+        starcode_script.on_dtmf = [](int, const str&) { record_call("starcode::on_dtmf"); };
         starcode_script.on_hold = [](int, bool) {
-            standin_called("starcode::on_hold");
+            record_call("starcode::on_hold");
             return true;
         };
-        starcode_script.on_eof = [](int) { standin_called("starcode::on_eof"); };
+        starcode_script.on_eof = [](int) { record_call("starcode::on_eof"); };
     }
     void TearDown() override
     {
@@ -110,7 +110,7 @@ protected:
         forget_log(type);
     }
 
-    // What one dispatch did: its outcome and the stand-ins it called.
+    // What one dispatch did: its outcome and the entries it reached.
     static std::string seen(script_outcome outcome, const std::vector<std::string>& called)
     {
         std::string text = outcome == script_outcome::ran    ? "ran"
@@ -147,8 +147,8 @@ TEST_F(call_script_dispatch, each_type_and_event_reaches_its_cell_of_the_table)
         make(row.type);
         const std::string type = row.type;
         bool result = true;
-        // The stand-ins called are read after the dispatch has run.
-        auto after = [](script_outcome outcome) { return seen(outcome, standins_called()); };
+        // The recorded calls are read after the dispatch has run.
+        auto after = [](script_outcome outcome) { return seen(outcome, recorded_calls()); };
         EXPECT_EQ(after(script_ringing(call, response(180))), expected(row.ringing)) << type;
         EXPECT_EQ(after(script_connected(call, response(200), result)), expected(row.connected)) << type;
         EXPECT_EQ(after(script_failed(call, 486, response(486))), expected(row.failed)) << type;
@@ -159,13 +159,13 @@ TEST_F(call_script_dispatch, each_type_and_event_reaches_its_cell_of_the_table)
         EXPECT_EQ(after(script_end_of_playback(call, primary, "31")), expected(row.eof)) << type;
         EXPECT_EQ(after(script_end_of_playback(call, other, "32")), expected(row.leg_eof)) << type;
         EXPECT_EQ(script_hold_query(call, true), row.hold_answer) << type;
-        EXPECT_EQ(joined(standins_called()), *row.hold ? joined({row.hold}) : "") << type;
+        EXPECT_EQ(joined(recorded_calls()), *row.hold ? joined({row.hold}) : "") << type;
         // No mohs row: every source is the built-in default; the method ran
         // is what tells the script's music from the domain's.
         EXPECT_EQ(text_of(script_music_on_hold(call)), "moh.wav") << type;
-        EXPECT_EQ(joined(standins_called()), *row.music ? joined({row.music}) : "") << type;
+        EXPECT_EQ(joined(recorded_calls()), *row.music ? joined({row.music}) : "") << type;
         EXPECT_EQ(is_call_script_type(row.type), *row.eof != 0) << type;
-        // No cell sends a command of its own: the stand-ins only log; the
+        // No cell sends a command of its own: the recording entries only log; the
         // least attendant ends its call when a leg hangs up.
         std::vector<std::string> sent = take_queued();
         if (type != "attendant") {
@@ -301,7 +301,7 @@ TEST_F(call_script_dispatch, a_mailbox_symbol_passes_a_mailbox_timeout_to_the_sc
         forget_log(c.symbol);
         legs.set(other, column::symbol, c.symbol, false, false);
         EXPECT_EQ(ivr_calls.handle_mailbox_symbol_eof(other), c.taken) << c.symbol;
-        std::vector<std::string> called = standins_called();
+        std::vector<std::string> called = recorded_calls();
         std::vector<std::string> want;
         if (*c.timer)
             want.push_back(c.timer);

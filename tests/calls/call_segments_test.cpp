@@ -10,6 +10,7 @@
 #include "calls/call_record_hooks.h"
 #include "db/column_names.h"
 #include "tests/common/acd_recorder.h"
+#include "tests/common/call_recorder.h"
 #include "calls/call_segments.h"
 #include "call_model_fixture.h"
 #include "db/row_file.h"
@@ -146,7 +147,7 @@ TEST_F(call_segments, closing_a_queue_call_serves_the_queue)
         cobjs.set(call, column::type, type, false, false);
         set_call_segment(call, "dw");
         set_call_segment(call, "");
-        EXPECT_EQ(count_lines_containing("Stand-in called: acd::serve_next_call"), std::string(type) == "acd")
+        EXPECT_EQ(count_lines_containing(recorded_call_line("acd::serve_next_call")), std::string(type) == "acd")
             << type;
     }
     EXPECT_EQ(cdri.row_count(), 3);

@@ -27,9 +27,9 @@ TEST_F(call_timers, table_of_timer_reports)
     for (const timer_case& c : cases) {
         make_primary_call(c.type, "connected");
         take_queued();
-        standins_called();
+        recorded_calls();
         timer("1", c.arg1, "b");
-        std::vector<std::string> called = standins_called();
+        std::vector<std::string> called = recorded_calls();
         std::vector<std::string> scripts;
         for (const std::string& name : called)
             if (name.find("::") != std::string::npos)

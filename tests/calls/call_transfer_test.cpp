@@ -155,7 +155,7 @@ protected:
                                           false));
     }
 
-    // The stand-in names and the lines of the categories 1 and 3 logged since the last call.
+    // The recorded calls and the lines of the categories 1 and 3 logged since the last call.
     static std::vector<std::string> lines()
     {
         std::vector<std::string> out;
@@ -424,7 +424,7 @@ TEST(call_transfer_replay, a_refer_event_reaches_the_dispatcher)
                                     "5", str(), false, false, false, str(), false, 486, "Busy Here", str(), false))))),
               std::string::npos)
         << all;
-    EXPECT_EQ(all.find("event DialogRefer"), std::string::npos) << "no stand-in in between";
+    EXPECT_EQ(all.find("event DialogRefer"), std::string::npos) << "no dispatch in between";
 }
 
 }  // namespace call_transfer_test

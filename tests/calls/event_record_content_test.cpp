@@ -1,6 +1,5 @@
 // A record written back as event content reads back as the same record,
-// markup characters, numbers and booleans included; this is how the
-// dispatcher stand-ins hand events to the test bus client.
+// markup characters, numbers and booleans included.
 #include <gtest/gtest.h>
 
 #include <string>

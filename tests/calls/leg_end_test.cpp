@@ -11,17 +11,17 @@
 #include "db/column_names.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
-#include "standins/standin_log.h"
+#include "tests/common/call_recorder.h"
 
 namespace leg_end_test {
 
 class leg_end : public call_ending_test {};
 
 // The record writer sits above the call model: in its hook this logs where
-// the stand-ins log, so its place among their calls shows.
+// the recording tables log, so its place among their calls shows.
 void note_leg_record(int, int)
 {
-    standin_called("write_leg_cdr");
+    record_call("write_leg_cdr");
 }
 
 struct counter_case {
@@ -133,9 +133,9 @@ TEST_F(leg_end, an_extension_leg_with_a_tapi_binding_tells_its_listeners_in_orde
         add_leg(call, "62");
         legs.set(leg, column::ext, "40", false, false);
         legs.set(leg, column::tapi, "3 line", false, false);
-        standins_called();
+        recorded_calls();
         end_leg(call, leg, str());
-        EXPECT_EQ(joined(standins_called()), joined(c.called)) << c.why;
+        EXPECT_EQ(joined(recorded_calls()), joined(c.called)) << c.why;
     }
     call_record_calls.write_leg = nullptr;
 }

@@ -16,7 +16,7 @@ struct publish_case {
     bool extension;
     const char* tapi;
     const char* console_disabled;
-    std::vector<std::string> published;   // stand-ins called, in order
+    std::vector<std::string> published;   // recorded calls, in order
     const char* state_after;
 };
 
@@ -43,11 +43,11 @@ TEST_F(leg_state_publishing, table_of_changes)
             set_cell(legs, leg, "ext", std::to_string(make_extension()));
         set_cell(legs, leg, "tapi", c.tapi);
         set_setting_raw(setting_web_console_disabled, str(c.console_disabled));
-        standins_called();
+        recorded_calls();
 
         set_leg_state(leg, s(c.new_state));
 
-        EXPECT_EQ(joined(standins_called()), joined(c.published)) << c.why;
+        EXPECT_EQ(joined(recorded_calls()), joined(c.published)) << c.why;
         EXPECT_EQ(cell(legs, leg, "state"), c.state_after) << c.why;
         legs.clear();
         cobjs.clear();

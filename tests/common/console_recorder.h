@@ -1,7 +1,7 @@
 // tests/common/console_recorder.h -- the tests of the folders below web/ see
 // what reaches the web console: each entry of the console posting table
 // notes its call. The post and the call update log their names as
-// "Stand-in called: <name>" (what standins_called() reads); every post is
+// "Recorded call: <name>" (what recorded_calls() reads); every post is
 // kept with its account, domain, text and kind, and the call-state token
 // counts the wake-ups. The updates are texts that name what was built
 // (the orbit update is empty, as the console's own).
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "accounts/console_posting_hooks.h"
-#include "standins/standin_log.h"
+#include "tests/common/call_recorder.h"
 #include "tests/common/text.h"
 
 namespace console_recorder {
@@ -27,7 +27,7 @@ inline int call_state_changes = 0;
 
 inline void post(int account_id, int domain_id, const str& xml, const str& kind)
 {
-    standin_called("post_state_change");
+    record_call("post_state_change");
     posts.push_back(console_post{account_id, domain_id, text_of(xml), text_of(kind)});
 }
 inline void call_state_change() { call_state_changes++; }
@@ -38,7 +38,7 @@ inline str extension_update(int account_id, const str& column, const str& value)
 }
 inline str call_update(int account_id, int call_object, int leg_id, bool inbound)
 {
-    standin_called("build_console_call_update");
+    record_call("build_console_call_update");
     return str::format("call %d %d %d %s", account_id, call_object, leg_id, inbound ? "in" : "out");
 }
 inline str orbit_update(int, int, int, bool) { return str(); }

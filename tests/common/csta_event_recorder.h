@@ -1,6 +1,6 @@
 // tests/common/csta_event_recorder.h -- the tests of the folders below apis/
 // see what reaches the CSTA monitors: each entry of csta_event_calls logs its
-// name as "Stand-in called: <name>" (what standins_called() reads) and keeps
+// name as "Recorded call: <name>" (what recorded_calls() reads) and keeps
 // its arguments.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "accounts/csta_event_hooks.h"
-#include "standins/standin_log.h"
+#include "tests/common/call_recorder.h"
 #include "tests/common/text.h"
 
 namespace csta_event_recorder {
@@ -18,12 +18,12 @@ inline std::vector<str> calls;
 
 inline void leg_state(int leg_id, const str&, const str& state, const str& reason)
 {
-    standin_called("csta_notify_leg_state");
+    record_call("csta_notify_leg_state");
     calls.push_back(str::format("%d %s %s", leg_id, state, reason));
 }
 inline void feature(int account_id, const str& column, const str& value)
 {
-    standin_called("csta_notify_feature");
+    record_call("csta_notify_feature");
     calls.push_back(str::format("%d %s %s", account_id, column, value));
 }
 

@@ -1,6 +1,6 @@
 // tests/common/hunt_recorder.h -- the call model's tests see which hunt-group
 // entry an event reached: each entry of the call model's hunt table logs its
-// name as "Stand-in called: hunt::<method>" (what standins_called() reads)
+// name as "Recorded call: hunt::<method>" (what recorded_calls() reads)
 // and gives the least answer (an answer taken unless the call is connected,
 // a hold carried out, the domain's music); nothing else happens. Tests of the
 // real script fill the table with hunt_script_entries() instead.
@@ -10,32 +10,32 @@
 #include "db/column_names.h"
 #include "db/moh_source.h"
 #include "db/schema.h"
-#include "standins/standin_log.h"
+#include "tests/common/call_recorder.h"
 
 namespace hunt_recorder {
 
-inline void route(int) { standin_called("hunt::on_route"); }
-inline void ringing(int, const dialog_response_event&) { standin_called("hunt::on_ringing"); }
+inline void route(int) { record_call("hunt::on_route"); }
+inline void ringing(int, const dialog_response_event&) { record_call("hunt::on_ringing"); }
 inline bool connected(int call_object, const dialog_response_event&)
 {
-    standin_called("hunt::on_connected");
+    record_call("hunt::on_connected");
     return cobjs.get(call_object, column::state) != "connected";
 }
-inline void failed(int, int, const dialog_response_event&) { standin_called("hunt::on_failed"); }
-inline void hangup(int, bool) { standin_called("hunt::on_hangup"); }
-inline void dtmf(int, const str&) { standin_called("hunt::on_dtmf"); }
-inline void timeout(int, const str&, const str&) { standin_called("hunt::on_timeout"); }
+inline void failed(int, int, const dialog_response_event&) { record_call("hunt::on_failed"); }
+inline void hangup(int, bool) { record_call("hunt::on_hangup"); }
+inline void dtmf(int, const str&) { record_call("hunt::on_dtmf"); }
+inline void timeout(int, const str&, const str&) { record_call("hunt::on_timeout"); }
 inline bool hold(int, bool)
 {
-    standin_called("hunt::on_hold");
+    record_call("hunt::on_hold");
     return true;
 }
 inline str music(int call_object)
 {
-    standin_called("hunt::music_on_hold");
+    record_call("hunt::music_on_hold");
     return get_domain_moh_source(cobjs.get(call_object, column::domain).to_int());
 }
-inline void eof(int) { standin_called("hunt::on_eof"); }
+inline void eof(int) { record_call("hunt::on_eof"); }
 
 }  // namespace hunt_recorder
 

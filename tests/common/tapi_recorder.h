@@ -1,6 +1,6 @@
 // tests/common/tapi_recorder.h -- the tests of the call model see what
 // reaches the TAPI interface: each entry of the TAPI table logs its name as
-// "Stand-in called: <name>" (what standins_called() reads) and keeps its
+// "Recorded call: <name>" (what recorded_calls() reads) and keeps its
 // arguments.
 #pragma once
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calls/tapi_hooks.h"
-#include "standins/standin_log.h"
+#include "tests/common/call_recorder.h"
 #include "tests/common/text.h"
 
 namespace tapi_recorder {
@@ -19,13 +19,13 @@ inline std::vector<std::string> requests;
 
 inline void notify_call_state(int leg_id, const str& tag)
 {
-    standin_called("tapi_notify_call_state");
+    record_call("tapi_notify_call_state");
     line_events.push_back(std::to_string(leg_id) + " " + text_of(tag));
 }
 
 inline void process_request(int registration_id, const str& body)
 {
-    standin_called("process_tapi_request");
+    record_call("process_tapi_request");
     requests.push_back(std::to_string(registration_id) + " " + text_of(body));
 }
 

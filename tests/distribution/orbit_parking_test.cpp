@@ -8,6 +8,7 @@
 #include "db/moh_source.h"
 #include "accounts/account_fields.h"
 #include "distribution/orbit.h"
+#include "tests/common/call_recorder.h"
 #include "tests/common/console_recorder.h"
 
 namespace orbit_parking_test {
@@ -148,7 +149,7 @@ TEST_F(orbit_parking, a_parked_call_wakes_the_consoles_of_its_orbit_without_a_ca
         ASSERT_EQ(park_call(11, 0, str()), i.orbit) << i.why;
         std::vector<std::string> posted = console_recorder::posted();
         EXPECT_EQ(posted, i.posted[0] ? std::vector<std::string>{i.posted} : std::vector<std::string>{}) << i.why;
-        EXPECT_EQ(count_lines("Stand-in called: build_console_call_update"), 0) << i.why;
+        EXPECT_EQ(count_lines(recorded_call_line("build_console_call_update")), 0) << i.why;
     }
     console_postings = console_posting_hooks{};
 }

@@ -5,7 +5,7 @@
 // leg 1 (port 7), a called leg 2 (port 8); and the screening of a caller by
 // the called party, with its keys on the called leg. Each case's replay output is cut
 // down to what the case is about: the lists played on the caller's leg, the
-// timers armed, hang-ups, log lines, stand-ins reached and the rows printed.
+// timers armed, hang-ups, log lines, recorded calls and the rows printed.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -151,7 +151,7 @@ TEST(capture_file, the_fields_read_here_are_what_tshark_prints)
     scratch_directory folder("capture-file");
     ASSERT_FALSE(folder.path.empty());
     std::vector<datagram> list = datagrams();
-    for (const std::string& kind : {"pcapng", "pcap"}) {
+    for (const char* kind : {"pcapng", "pcap"}) {
         SCOPED_TRACE(kind);
         tshark_capture capture;
         capture.file = folder.path + "/all." + kind;

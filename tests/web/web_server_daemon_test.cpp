@@ -1,6 +1,6 @@
 // The web server of a started pbx, seen from outside with curl, raw sockets,
 // a python CSTA client and a fixed wall clock: the first visit's redirect and its
-// session id, the loop guard and the stand-in answers, several requests on
+// session id, the loop guard and the answers without a session, several requests on
 // one connection and when it closes, hostile input, SOAP from an untrusted
 // address, credentials kept out of the log, and CSTA framing.
 #include <arpa/inet.h>

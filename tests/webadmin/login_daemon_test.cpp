@@ -243,11 +243,14 @@ TEST_F(login_daemon, refused_form_actions_run_nothing)
     // The image button of save counts as save, which comes first in the
     // chain: adddomain does not run; the bulk action runs as well.
     ASSERT_NE(slurp_file(dir + "/users/21.xml"), "");
-    curl("-H 'Cookie: session=" + admin + "' -d 'adddomain=1&save.x=3&delete_selected=1&extensions_21=on"
-         "&log_sip_level=6' '" + url("/reg_index.htm") + "'");
+    curl("-H 'Cookie: session=" + admin + "' -d 'adddomain=1&primary_name=chained.test&save.x=3&delete_selected=1"
+         "&extensions_21=on&log_sip_level=6' '" + url("/reg_index.htm") + "'");
     EXPECT_TRUE(wait_log("Setting log_sip_level changed to 6", 5)) << log_text();
     EXPECT_EQ(slurp_file(dir + "/users/21.xml"), "") << "the bulk delete of the ticked alias ran";
-    EXPECT_EQ(log_text().find("Stand-in called: adddomain"), std::string::npos);
+    EXPECT_EQ(command_output("grep -l chained.test '" + dir + "'/domains/*.xml '" + dir +
+                             "'/domain_alias/*.xml 2>/dev/null"),
+              "")
+        << "adddomain made a domain";
     // clearlog takes no image button.
     curl("-H 'Cookie: session=" + admin + "' -d 'clearlog.x=3&welcome=1' '" + url("/reg_index.htm") + "'");
     EXPECT_TRUE(wait_log("Form action welcome from 127.0.0.1: account 0 is not one this login may act on", 5))

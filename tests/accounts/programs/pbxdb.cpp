@@ -1,6 +1,6 @@
 // pbxdb -- runs one account operation on the tables of a stopped daemon's
 // working directory and prints what came of it: the result id, the session's
-// flags, the `macs` and `cells` rows and every stand-in call. A test build
+// flags, the `macs` and `cells` rows and every log line. A test build
 // tool: the operations reach it here before the web forms exist.
 // Usage: accounts_pbxdb <dir> <verb> [arguments]
 //   create-domain <primary> [aliases] [domain]     (domain: rename that one)
