@@ -7,6 +7,9 @@
 // refusals.
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <string>
+
 #include "tests/common/text.h"
 #include "tests/common/wait_until.h"
 #include "tests/webadmin/login_daemon_fixture.h"
@@ -114,7 +117,15 @@ TEST_F(maintenance_daemon, uploads_stay_inside_the_working_directory_and_edited_
     EXPECT_TRUE(wait_until(
         [&] { return slurp_file(dir + "/pnp_parms/1.xml").find("<value>pool.test</value>") != std::string::npos; },
         10));
-    EXPECT_EQ(row_files("pnp_parms"), "1.xml 2.xml ");
+    // One row a parameter of the built-in pnp.xml: the written one kept its row.
+    std::string declared = slurp_file(std::string(PBX_SOURCE_DIR) + "/builtin/files/pnp.xml");
+    size_t parameters = 0;
+    for (size_t at = declared.find("<parameter "); at != std::string::npos; at = declared.find("<parameter ", at + 1))
+        parameters++;
+    std::string rows = row_files("pnp_parms");
+    EXPECT_GT(parameters, 1u);
+    EXPECT_EQ((size_t)std::count(rows.begin(), rows.end(), ' '), parameters) << rows;
+    EXPECT_EQ(rows.rfind("1.xml ", 0), 0u) << rows;
     EXPECT_NE(get("/reg_pnpparm.htm", system_admin).body().find("value=\"pool.test\""), std::string::npos);
     command_output("mkdir -p '" + outside() + "' && ln -s '" + outside() + "' '" + dir + "/out'");
     std::string binary = dir + "/../binary.bin";
