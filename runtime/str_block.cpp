@@ -215,11 +215,11 @@ static void* system_alloc(size_t bytes)
 // where batches from malloc cost a page fault for every 4 KB as the heap grew
 // (about 8 a call set-up). Each batch still counts its own bytes in the
 // statistics; the end of an area too small for the next batch stays unused.
-// The first areas stay on small pages: start-up fills them, mostly with
+// The first areas stay on small pages: start-up fills them, partly with
 // batches of the larger classes whose blocks wait free while the daemon idles
-// (a block's header is all that is touched), so a huge page made some three
-// quarters of each resident for nothing; the areas the load grows into get
-// huge pages.
+// (a free block's header is all that is touched), so a huge page made each
+// area resident whole where small pages hold some two thirds of it; the
+// areas the load grows into get huge pages.
 const size_t batch_area_size = 2u << 20;
 const size_t batch_area_limit = 32u << 10;
 const int small_page_areas = 4;
