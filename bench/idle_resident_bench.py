@@ -77,10 +77,12 @@ def one_round(binary, settle):
         time.sleep(settle)
         stop_processes([first])
         if not ready:
+            print("the first start did not answer: %s" % first.returncode, file=sys.stderr)
             return None
         again, ports = start_pbx(binary, work)
         if not wait_for_port(again, ports["http"]):
             stop_processes([again])
+            print("the restart did not answer: %s" % again.returncode, file=sys.stderr)
             return None
         time.sleep(settle)
         figures = status_kb(again.pid), largest_anonymous(again.pid)
@@ -112,9 +114,9 @@ def main():
     if not rounds:
         sys.exit("no round")
     median = {key: statistics.median(r[0][key] for r in rounds) for key in ("VmRSS", "RssAnon", "RssFile")}
-    print("| Benchmark | Resident, MB | Anonymous, MB | File-backed, MB | Rounds | Goal |")
+    print("| Benchmark | Resident | Anonymous | File-backed | Rounds, MB | Goal |")
     print("| --- | --- | --- | --- | --- | --- |")
-    print("| `idle_after_restart` | %.1f | %.1f | %.1f | %s | Resident at most 28 MB |" %
+    print("| `idle_after_restart` | %.1f MB | %.1f MB | %.1f MB | %s | Resident at most 28 MB |" %
           (median["VmRSS"] / 1024, median["RssAnon"] / 1024, median["RssFile"] / 1024,
            ", ".join("%.1f" % (r[0]["VmRSS"] / 1024) for r in rounds)))
     print()
