@@ -18,7 +18,10 @@
 // command queued and drained, with the drain's 5 ms pause after each
 // StartDialog), and in process, where the client calls the same command
 // handlers directly under the core's lock: the SIP and call port work alone.
-// The peer is sipp calling sipp directly at the same rate.
+// The peers, the same sipp calls at the same rate in the same run: kamailio
+// as a stateful proxy in front of a sipp callee (`_kamailio`, its CPU beside
+// the daemon's), and sipp calling sipp directly (`_peer`, the harness's
+// floor).
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -39,8 +42,8 @@
 #include <vector>
 
 #include "bench/bench_daemon.h"
+#include "bench/call_setup_runs.h"
 #include "bench/machine_reference.h"
-#include "bench/bench_sipp.h"
 #include "corebus/bus_envelope.h"
 #include "corebus/command_dispatch.h"
 #include "corebus/corebus.h"
@@ -48,17 +51,12 @@
 
 namespace {
 
-// Each run offers its argument in calls per second for 10 s (190: the goal).
-// PBX_BENCH_CALLS sets another number of calls and PBX_BENCH_LOG keeps the
-// daemon's log at level 9 (a short run to look at).
-int rate = 200;             // calls per second offered, the run's argument
-int calls = 2000;
+// Each run offers its argument in calls per second for 10 s (190: the goal);
+// bench/call_setup_runs.h names the variables that change the numbers.
+const int run_seconds = 10;
 
-void set_rate(const benchmark::State& state)
-{
-    rate = (int)state.range(0);
-    calls = getenv("PBX_BENCH_CALLS") ? atoi(getenv("PBX_BENCH_CALLS")) : rate * 10;
-}
+// sipp's built-in caller hangs up at once once answered: no -d.
+const std::vector<std::string> caller_args = {};
 
 int callee_port = 0;
 
@@ -301,41 +299,6 @@ void install_application_in_process()
     ctrl_event_tap = application;
 }
 
-// The callee: sipp's built-in answering scenario (180, 200, then the BYE).
-pid_t start_callee(int port)
-{
-    std::vector<std::string> args = {"sipp", "-sn", "uas", "-i", "127.0.0.1", "-p", std::to_string(port), "-nostdin"};
-    if (getenv("PBX_BENCH_LOG"))
-        args.insert(args.end(), {"-trace_err", "-trace_msg", "-message_file", "/tmp/callee_msgs.log"});
-    return bench_spawn(args);
-}
-
-// What the caller's statistics file (written every second) tells of a run:
-// the calls that did not succeed (-1 when the file could not be read), and
-// the set-ups a second while it offered calls (bench_sipp_steady_rate).
-struct call_result {
-    int failed = -1;
-    double steady_setups_per_s = -1;
-};
-
-// The caller: sipp's built-in calling scenario at the rate. Calls that never
-// end are cut off 30 s after the last should have started.
-call_result call(int target_port, const std::string& dir)
-{
-    int own = free_port(SOCK_DGRAM);
-    std::string stats = dir + "/caller_stats.csv";
-    std::vector<std::string> args = {"sipp", "-sn", "uac", "127.0.0.1:" + std::to_string(target_port), "-i",
-                                     "127.0.0.1", "-p", std::to_string(own), "-r", std::to_string(rate), "-m",
-                                     std::to_string(calls), "-nostdin"};
-    for (const std::string& a : bench_sipp_stat_args(stats))
-        args.push_back(a);
-    bench_wait_or_kill(bench_spawn(args), calls / rate + 30);
-    call_result result;
-    result.failed = bench_sipp_failed(stats, calls);
-    result.steady_setups_per_s = bench_sipp_steady_rate(stats, calls);
-    return result;
-}
-
 // The daemon's thread wake-ups so far: the voluntary context switches of all
 // its threads (each is a sleep that ended in a wake-up), and its minor page
 // faults (field 10 of /proc/<pid>/stat: the heap growing into new pages).
@@ -377,12 +340,20 @@ daemon_counts counts_of(pid_t pid)
 
 // The run's rate two ways: calls over the whole run's time (sipp's start and
 // the last calls' delay included), and the rate kept while calls were offered.
-void report(benchmark::State& state, double seconds, const call_result& result)
+void report(benchmark::State& state, const call_setup_load& load, double seconds, const call_setup_outcome& result)
 {
     state.SetIterationTime(seconds);
-    state.counters["setups_per_s"] = (double)calls / seconds;
+    state.counters["setups_per_s"] = (double)load.calls / seconds;
     state.counters["steady_setups_per_s"] = result.steady_setups_per_s;
     state.counters["failed_calls"] = result.failed;
+}
+
+// The calls to the target port, sipp's built-in caller.
+call_setup_outcome call(const call_setup_load& load, int target_port, const std::string& dir)
+{
+    std::vector<std::string> args = {"-sn", "uac", "127.0.0.1:" + std::to_string(target_port)};
+    args.insert(args.end(), caller_args.begin(), caller_args.end());
+    return call_setup_place_calls(load, dir, args);
 }
 
 // Mean milliseconds of a sum of nanoseconds over a count.
@@ -393,7 +364,8 @@ double mean_ms(int64_t ns, int64_t count)
 
 void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
 {
-    set_rate(state);
+    call_setup_load load = call_setup_load_of(state, run_seconds);
+    const int calls = load.calls;
     if (!costs) {
         void* shared = mmap(nullptr, sizeof(dispatch_costs), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         if (shared == MAP_FAILED) {
@@ -421,16 +393,16 @@ void call_setup_through_the_daemon(benchmark::State& state, void (*install)())
         bench_daemon_stop(d);
         return;
     }
-    pid_t callee = start_callee(callee_port);
+    pid_t callee = call_setup_start_answerer(callee_port);
     for (auto _ : state) {
         costs->clear();
         double reference_before = machine_reference_ms();
         double cpu_before = bench_cpu_seconds(d.pid);
         daemon_counts before = counts_of(d.pid);
         auto start = std::chrono::steady_clock::now();
-        call_result result = call(d.sip, d.dir);
+        call_setup_outcome result = call(load, d.sip, d.dir);
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        report(state, seconds, result);
+        report(state, load, seconds, result);
         state.counters["daemon_cpu_ms_per_setup"] = (bench_cpu_seconds(d.pid) - cpu_before) * 1e3 / calls;
         // The machine's pace around the run, measured after the daemon's CPU.
         state.counters["machine_reference_ms"] = (reference_before + machine_reference_ms()) / 2;
@@ -498,17 +470,25 @@ void BM_call_setup_through_the_daemon_and_bus(benchmark::State& state)
 }
 BENCHMARK(BM_call_setup_through_the_daemon_and_bus)->Arg(50)->Arg(100)->Arg(190)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// kamailio relaying the same calls statefully; its CPU (all its processes)
+// a set-up in cpu_ms_per_setup.
+void BM_call_setup_through_the_daemon_kamailio(benchmark::State& state)
+{
+    call_setup_run_kamailio(state, call_setup_load_of(state, run_seconds), caller_args);
+}
+BENCHMARK(BM_call_setup_through_the_daemon_kamailio)->Arg(50)->Arg(100)->Arg(190)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
 void BM_call_setup_through_the_daemon_peer(benchmark::State& state)
 {
-    set_rate(state);
+    call_setup_load load = call_setup_load_of(state, run_seconds);
     std::string dir = bench_temp_dir();
     int port = free_port(SOCK_DGRAM);
-    pid_t callee = start_callee(port);
+    pid_t callee = call_setup_start_answerer(port);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        call_result result = call(port, dir);
-        report(state, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), result);
+        call_setup_outcome result = call(load, port, dir);
+        report(state, load, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), result);
     }
     bench_stop(callee);
     bench_remove_dir(dir);

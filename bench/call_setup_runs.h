@@ -31,11 +31,15 @@ struct call_setup_load {
     int rate = 200;
 };
 
-inline call_setup_load call_setup_load_of(const benchmark::State& state)
+// The argument's rate; 2 000 calls, or as many as the rate offers in the
+// seconds given.
+inline call_setup_load call_setup_load_of(const benchmark::State& state, int seconds = 0)
 {
     call_setup_load load;
-    load.calls = getenv("PBX_BENCH_CALLS") ? atoi(getenv("PBX_BENCH_CALLS")) : 2000;
     load.rate = getenv("PBX_BENCH_RATE") ? atoi(getenv("PBX_BENCH_RATE")) : (int)state.range(0);
+    load.calls = getenv("PBX_BENCH_CALLS") ? atoi(getenv("PBX_BENCH_CALLS"))
+                 : seconds > 0           ? load.rate * seconds
+                                         : 2000;
     return load;
 }
 
@@ -47,9 +51,18 @@ inline pid_t call_setup_start_answerer(int port)
     return bench_spawn({"sipp", "-sn", "uas", "-i", "127.0.0.1", "-p", std::to_string(port), "-nostdin"});
 }
 
+// What sipp's statistics file (written every second) tells of a run: the
+// calls that did not succeed, and the set-ups a second while it offered calls
+// (bench_sipp_steady_rate); -1 when the file could not be read.
+struct call_setup_outcome {
+    int failed = -1;
+    double steady_setups_per_s = -1;
+};
+
 // The calls sipp made with the arguments (scenario and target first) at the
-// load's rate, the ones that failed; -1 when its statistics could not be read.
-inline int call_setup_place_calls(const call_setup_load& load, const std::string& dir, std::vector<std::string> args)
+// load's rate. Calls that never end are cut off 30 s after the last should
+// have started.
+inline call_setup_outcome call_setup_place_calls(const call_setup_load& load, const std::string& dir, std::vector<std::string> args)
 {
     std::string stats = dir + "/caller_stats.csv";
     args.insert(args.begin(), "sipp");
@@ -63,16 +76,20 @@ inline int call_setup_place_calls(const call_setup_load& load, const std::string
         args.insert(args.end(), {"-trace_err", "-error_file", "/tmp/call_setup_errors.txt", "-trace_msg",
                                  "-message_file", "/tmp/call_setup_messages.txt"});
     bench_wait_or_kill(bench_spawn(args), load.calls / load.rate + 30);
-    return bench_sipp_failed(stats, load.calls);
+    call_setup_outcome outcome;
+    outcome.failed = bench_sipp_failed(stats, load.calls);
+    outcome.steady_setups_per_s = bench_sipp_steady_rate(stats, load.calls);
+    return outcome;
 }
 
 // cpu_seconds below 0: not measured (sipp alone).
-inline void call_setup_report(benchmark::State& state, const call_setup_load& load, double seconds, int failed,
-                              double cpu_seconds)
+inline void call_setup_report(benchmark::State& state, const call_setup_load& load, double seconds,
+                              const call_setup_outcome& outcome, double cpu_seconds)
 {
     state.SetIterationTime(seconds);
-    state.SetItemsProcessed(failed < 0 ? 0 : load.calls - failed);
-    state.counters["failed"] = failed;
+    state.SetItemsProcessed(outcome.failed < 0 ? 0 : load.calls - outcome.failed);
+    state.counters["failed"] = outcome.failed;
+    state.counters["steady_setups_per_s"] = outcome.steady_setups_per_s;
     if (cpu_seconds >= 0)
         state.counters["cpu_ms_per_setup"] = cpu_seconds * 1e3 / load.calls;
 }
@@ -111,7 +128,7 @@ inline void call_setup_run_through_daemon(benchmark::State& state, const call_se
     rows.start(d.dir);
     double cpu_before = bench_cpu_seconds(d.pid);
     auto start = std::chrono::steady_clock::now();
-    int failed = call_setup_place_calls(
+    call_setup_outcome outcome = call_setup_place_calls(
         load, d.dir,
         {"-sf", std::string(PBX_SOURCE_DIR) + "/bench/scenarios/" + scenario, target, "-key", "caller",
          "201", "-key", "callee", callee, "-au", "201", "-ap", call_setup_caller_password,
@@ -120,7 +137,7 @@ inline void call_setup_run_through_daemon(benchmark::State& state, const call_se
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // The last calls' records may still be on their way to disk.
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    call_setup_report(state, load, seconds, failed, bench_cpu_seconds(d.pid) - cpu_before);
+    call_setup_report(state, load, seconds, outcome, bench_cpu_seconds(d.pid) - cpu_before);
     rows.finish();
     state.counters["row_writes_per_setup"] = (double)rows.writes / load.calls;
 }
@@ -133,10 +150,11 @@ inline void call_setup_keep_log(const bench_daemon& d)
 
 // Peer: kamailio as a stateful proxy (tm, record-routing, so the ACK and the
 // BYE pass it too; CPU of all its processes) in front of a sipp answerer;
-// sipp's built-in caller with a 1 s call, not challenged.
-inline void call_setup_run_kamailio(benchmark::State& state)
+// sipp's built-in caller, not challenged, its calls as long as the caller's
+// arguments say (a 1 s call unless given).
+inline void call_setup_run_kamailio(benchmark::State& state, const call_setup_load& load,
+                                    const std::vector<std::string>& caller_args = {"-d", "1000"})
 {
-    call_setup_load load = call_setup_load_of(state);
     std::string dir = bench_temp_dir();
     int port = free_port(SOCK_DGRAM);
     int callee_port = free_port(SOCK_DGRAM);
@@ -163,10 +181,11 @@ inline void call_setup_run_kamailio(benchmark::State& state)
         for (auto _ : state) {
             double cpu_before = bench_tree_cpu_seconds(proxy);
             auto start = std::chrono::steady_clock::now();
-            int failed =
-                call_setup_place_calls(load, dir, {"-sn", "uac", "127.0.0.1:" + std::to_string(port), "-d", "1000"});
+            std::vector<std::string> args = {"-sn", "uac", "127.0.0.1:" + std::to_string(port)};
+            args.insert(args.end(), caller_args.begin(), caller_args.end());
+            call_setup_outcome outcome = call_setup_place_calls(load, dir, args);
             double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            call_setup_report(state, load, seconds, failed, bench_tree_cpu_seconds(proxy) - cpu_before);
+            call_setup_report(state, load, seconds, outcome, bench_tree_cpu_seconds(proxy) - cpu_before);
         }
     }
     bench_stop(proxy);
@@ -175,19 +194,20 @@ inline void call_setup_run_kamailio(benchmark::State& state)
 }
 
 // sipp calling sipp directly: the floor.
-inline void call_setup_run_direct(benchmark::State& state)
+inline void call_setup_run_direct(benchmark::State& state, const call_setup_load& load,
+                                  const std::vector<std::string>& caller_args = {"-d", "1000"})
 {
-    call_setup_load load = call_setup_load_of(state);
     std::string dir = bench_temp_dir();
     int callee_port = free_port(SOCK_DGRAM);
     pid_t callee = call_setup_start_answerer(callee_port);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        int failed =
-            call_setup_place_calls(load, dir, {"-sn", "uac", "127.0.0.1:" + std::to_string(callee_port), "-d", "1000"});
+        std::vector<std::string> args = {"-sn", "uac", "127.0.0.1:" + std::to_string(callee_port)};
+        args.insert(args.end(), caller_args.begin(), caller_args.end());
+        call_setup_outcome outcome = call_setup_place_calls(load, dir, args);
         call_setup_report(state, load, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                          failed, -1);
+                          outcome, -1);
     }
     bench_stop(callee);
     bench_remove_dir(dir);

@@ -18,6 +18,21 @@ def free_port(kind=socket.SOCK_DGRAM):
     return port
 
 
+def free_port_both():
+    """A loopback port free for TCP and for UDP at once (the SIP port is both):
+    a port free for one kind may be another program's for the other."""
+    while True:
+        port = free_port(socket.SOCK_STREAM)
+        s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        try:
+            s.bind(("127.0.0.1", port))
+            return port
+        except OSError:
+            continue
+        finally:
+            s.close()
+
+
 def cpu_seconds(pid):
     """User plus system CPU seconds of the process."""
     with open(f"/proc/{pid}/stat") as f:
@@ -67,11 +82,14 @@ def pbx_binary(given):
     return None
 
 
-def start_pbx(binary, work, settings="<log_level>1</log_level>"):
+def start_pbx(binary, work, settings="<log_level>1</log_level>", arguments=()):
     """Starts pbx in the foreground on fresh loopback ports with the settings
-    given (more pbx.xml elements); the process and its ports by setting name
-    (sip, tls, ldap, snmp, tftp, http, https). work must exist."""
-    ports = {name: free_port() for name in ("sip", "tls", "ldap", "snmp", "tftp", "http", "https")}
+    given (more pbx.xml elements) and more command-line arguments; the process
+    and its ports by setting name (sip, tls, ldap, snmp, tftp, http, https).
+    work must exist."""
+    ports = {name: free_port(socket.SOCK_STREAM) for name in ("tls", "ldap", "http", "https")}
+    ports.update({name: free_port() for name in ("snmp", "tftp")})
+    ports["sip"] = free_port_both()
     with open(os.path.join(work, "pbx.xml"), "w") as f:
         f.write('<?xml version="1.0" encoding="utf-8"?>\r\n<pbx-config>'
                 "<ip_sip_udp_port>%(sip)d</ip_sip_udp_port><ip_sip_tcp_port>%(sip)d</ip_sip_tcp_port>"
@@ -79,7 +97,7 @@ def start_pbx(binary, work, settings="<log_level>1</log_level>"):
                 "<ip_snmp_port>%(snmp)d</ip_snmp_port><ip_tftp_port>%(tftp)d</ip_tftp_port>" % ports
                 + settings + "</pbx-config>")
     p = subprocess.Popen([binary, "--no-daemon", "--dir", work, "--http-port", str(ports["http"]), "--https-port",
-                          str(ports["https"])], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                          str(ports["https"])] + list(arguments), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     return p, ports
 
 

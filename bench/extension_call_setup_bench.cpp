@@ -84,13 +84,13 @@ BENCHMARK(BM_call_setup_extension)->Arg(200)->Arg(50)->Iterations(1)->UseManualT
 
 void BM_call_setup_extension_peer(benchmark::State& state)
 {
-    call_setup_run_kamailio(state);
+    call_setup_run_kamailio(state, call_setup_load_of(state));
 }
 BENCHMARK(BM_call_setup_extension_peer)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_call_setup_extension_direct(benchmark::State& state)
 {
-    call_setup_run_direct(state);
+    call_setup_run_direct(state, call_setup_load_of(state));
 }
 BENCHMARK(BM_call_setup_extension_direct)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

@@ -64,13 +64,13 @@ BENCHMARK(BM_call_setup_trunk)->Arg(200)->Arg(50)->Iterations(1)->UseManualTime(
 
 void BM_call_setup_trunk_peer(benchmark::State& state)
 {
-    call_setup_run_kamailio(state);
+    call_setup_run_kamailio(state, call_setup_load_of(state));
 }
 BENCHMARK(BM_call_setup_trunk_peer)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_call_setup_trunk_direct(benchmark::State& state)
 {
-    call_setup_run_direct(state);
+    call_setup_run_direct(state, call_setup_load_of(state));
 }
 BENCHMARK(BM_call_setup_trunk_direct)->Arg(200)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

@@ -215,10 +215,17 @@ static void* system_alloc(size_t bytes)
 // where batches from malloc cost a page fault for every 4 KB as the heap grew
 // (about 8 a call set-up). Each batch still counts its own bytes in the
 // statistics; the end of an area too small for the next batch stays unused.
+// The first areas stay on small pages: start-up fills them, partly with
+// batches of the larger classes whose blocks wait free while the daemon idles
+// (a free block's header is all that is touched), so a huge page made each
+// area resident whole where small pages hold some two thirds of it; the
+// areas the load grows into get huge pages.
 const size_t batch_area_size = 2u << 20;
 const size_t batch_area_limit = 32u << 10;
+const int small_page_areas = 4;
 static char* batch_area_next = nullptr;
 static char* batch_area_end = nullptr;
+static int batch_areas_made = 0;
 
 // Lock held: bytes (a multiple of 64) of the current area, a new one when full.
 static char* batch_area_take(size_t bytes)
@@ -234,7 +241,8 @@ static char* batch_area_take(size_t bytes)
             munmap(p, (size_t)(area - p));
         if (p + span > area_end)
             munmap(area_end, (size_t)(p + span - area_end));
-        madvise(area, batch_area_size, MADV_HUGEPAGE);
+        if (++batch_areas_made > small_page_areas)
+            madvise(area, batch_area_size, MADV_HUGEPAGE);
         batch_area_next = area;
         batch_area_end = area_end;
     }
