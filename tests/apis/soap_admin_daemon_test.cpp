@@ -68,9 +68,84 @@ std::string ok_reply(const std::string& name, const std::string& items)
 const std::string ok_true = "<Ok>true</Ok>";
 const std::string ok_false = "<Ok>false</Ok>";
 
+// The daemon that the cases whose changes leave the others' rows, accounts
+// and registrations alone share: started by the first of them, ended with
+// the suite. Its folder and ports stand in for each such case's own.
+struct shared_soap_daemon {
+    pid_t pid = 0;
+    std::string dir, stderr_path;
+    int http_port = 0, https_port = 0, ldap_port = 0, snmp_port = 0, tftp_port = 0, sip_port = 0, sip_tls_port = 0;
+};
+
 class soap_admin_daemon : public login_daemon_test::login_daemon {
 protected:
     int files = 0;
+    static shared_soap_daemon shared;
+    std::string own_dir, own_stderr_path;   // this case's folder while it uses the shared daemon
+    size_t log_mark = 0;                    // the shared daemon's log before this case
+
+    static void TearDownTestSuite()
+    {
+        if (shared.pid > 0)
+            stop(shared.pid);
+        if (!shared.dir.empty() && system(("rm -rf '" + shared.dir.substr(0, shared.dir.rfind('/')) + "'").c_str()))
+            ADD_FAILURE() << "could not remove " << shared.dir;
+        shared = shared_soap_daemon();
+    }
+
+    void TearDown() override
+    {
+        if (!own_dir.empty()) {
+            // Only this case's own (empty) folder goes; the daemon stays.
+            dir = own_dir;
+            stderr_path = own_stderr_path;
+        }
+        login_daemon::TearDown();
+    }
+
+    // The suite's shared daemon, started as start_soap starts one when no
+    // case has yet; the log as this case sees it begins here.
+    void join_shared_soap()
+    {
+        if (shared.pid == 0) {
+            start_soap();
+            if (HasFatalFailure())
+                return;
+            shared = {started.back(), dir, stderr_path, http_port, https_port, ldap_port,
+                      snmp_port, tftp_port, sip_port, sip_tls_port};
+            started.pop_back();
+            // The folder goes to the shared daemon; the case gets an empty one.
+            char own[] = "/tmp/pbx_daemon_XXXXXX";
+            ASSERT_NE(mkdtemp(own), nullptr);
+            dir = std::string(own) + "/work";
+            ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+            stderr_path = std::string(own) + "/stderr.txt";
+        }
+        own_dir = dir;
+        own_stderr_path = stderr_path;
+        dir = shared.dir;
+        stderr_path = shared.stderr_path;
+        http_port = shared.http_port;
+        https_port = shared.https_port;
+        ldap_port = shared.ldap_port;
+        snmp_port = shared.snmp_port;
+        tftp_port = shared.tftp_port;
+        sip_port = shared.sip_port;
+        sip_tls_port = shared.sip_tls_port;
+        ASSERT_TRUE(running_shared()) << err();
+        log_mark = login_daemon::log_text().size();
+    }
+
+    bool running_shared() const { return kill(shared.pid, 0) == 0; }
+
+    // The log since the case began: a line that an earlier case on the
+    // shared daemon wrote proves nothing here.
+    std::string log_text() const { return login_daemon::log_text().substr(log_mark); }
+
+    bool wait_log(const std::string& text, int seconds) const
+    {
+        return wait_until([&] { return log_text().find(text) != std::string::npos; }, seconds);
+    }
 
     void start_soap(const std::string& settings = "")
     {
@@ -190,9 +265,11 @@ protected:
     }
 };
 
+shared_soap_daemon soap_admin_daemon::shared;
+
 TEST_F(soap_admin_daemon, domains_and_extensions_are_made_with_their_columns_and_refused_twice)
 {
-    start_soap();
+    join_shared_soap();
     // Domains: the name lower-cased, a second one of the same name in any case refused.
     int domain = created(request("CreateDomain", {{"Name", "Example.COM"}, {"alias", "ex.test"},
                                                   {"country_code", "49"}, {"colour", "red"}}));
@@ -286,7 +363,7 @@ TEST_F(soap_admin_daemon, domains_and_extensions_are_made_with_their_columns_and
 
 TEST_F(soap_admin_daemon, dial_plans_and_trunks_are_made_and_removed_by_name)
 {
-    start_soap();
+    join_shared_soap();
     // A trunk needs its domain; with it, it gets a row and a CO-line account.
     EXPECT_EQ(reply(request("CreateTrunk", {{"Name", "carrier"}})),
               ok_reply("CreateTrunkResponse", ok_false + "<Index>0</Index>"));
@@ -386,6 +463,7 @@ TEST_F(soap_admin_daemon, dial_plans_and_trunks_are_made_and_removed_by_name)
 
 TEST_F(soap_admin_daemon, registrations_are_counted_and_listed_with_their_texts_escaped)
 {
+    // A daemon of its own: the phones of another case would count here.
     start_soap();
     ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20));
     ASSERT_EQ(sipp_request("REGISTER", "201", "sip201", "201@localhost", "Allow-Events: presence", "Desk <b>& \"one\""), "200 Ok");
@@ -442,6 +520,8 @@ TEST_F(soap_admin_daemon, registrations_are_counted_and_listed_with_their_texts_
 
 TEST_F(soap_admin_daemon, credit_agents_and_extension_settings_change_and_answer)
 {
+    // A daemon of its own: it changes the credit and clears 201's passwords,
+    // which the other cases read and use.
     start_soap();
     struct change_case {
         const char* name;
@@ -527,7 +607,7 @@ TEST_F(soap_admin_daemon, credit_agents_and_extension_settings_change_and_answer
 
 TEST_F(soap_admin_daemon, a_transfer_and_a_check_sync_reach_the_phones)
 {
-    start_soap();
+    join_shared_soap();
     baresip_peer phone_201, phone_202, phone_203;
     ASSERT_TRUE(phone_201.start("201", "sip201", sip_port)) << phone_201.output();
     ASSERT_TRUE(phone_202.start("202", "sip202", sip_port)) << phone_202.output();
@@ -569,7 +649,7 @@ TEST_F(soap_admin_daemon, a_transfer_and_a_check_sync_reach_the_phones)
 
 TEST_F(soap_admin_daemon, a_domain_administrator_stays_in_its_domain_and_a_user_is_refused)
 {
-    start_soap();
+    join_shared_soap();
     const std::string far = "127.0.0.2";
     std::string domain_admin = log_in(new_session(far), "login_account=100@a.test&login_password=pw100&"
                                       "login_type=auto&login=1", "dom_index.htm", far);

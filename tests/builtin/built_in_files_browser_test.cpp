@@ -50,17 +50,21 @@ std::string package_version(const std::string& package)
     return version.substr(0, version.find_first_of("+-~"));
 }
 
-TEST(built_in_files_browser, the_harness_reports_console_errors_failed_requests_and_script_values)
+// One suite, so one process and one browser for all the pages; only the
+// contact sheet starts a pbx.
+class built_in_files_browser : public daemon_test {};
+
+TEST_F(built_in_files_browser, the_harness_reports_console_errors_failed_requests_and_script_values)
 {
-    scratch_directory dir("pbx-browser");
-    std::ofstream(dir.file("fault.htm")) << "<html><head><title>fault</title></head><body><img src=\"none.png\">"
+    scratch_directory pages("pbx-browser");
+    std::ofstream(pages.file("fault.htm")) << "<html><head><title>fault</title></head><body><img src=\"none.png\">"
                                             "<script>var answer = {n: 42}; no_such_function();</script></body></html>";
-    chromium_view view = chromium_open("file://" + dir.file("fault.htm"),
+    chromium_view view = chromium_open("file://" + pages.file("fault.htm"),
                                        {"--console-log", "--request-log", "--script=answer", "--script=missing.x"});
     ASSERT_EQ(view.value("error"), "") << view.output;
     EXPECT_NE(console_errors(view).find("no_such_function is not defined"), std::string::npos) << view.output;
-    EXPECT_EQ(view.value("request file://" + dir.file("none.png")), "failed net::ERR_FILE_NOT_FOUND") << view.output;
-    EXPECT_EQ(view.value("request file://" + dir.file("fault.htm")), "200 text/html") << view.output;
+    EXPECT_EQ(view.value("request file://" + pages.file("none.png")), "failed net::ERR_FILE_NOT_FOUND") << view.output;
+    EXPECT_EQ(view.value("request file://" + pages.file("fault.htm")), "200 text/html") << view.output;
     EXPECT_EQ(view.value("script answer"), "{\"n\":42}") << view.output;
     EXPECT_EQ(view.value("script missing.x").rfind("error ", 0), 0u) << view.output;
 }
@@ -69,9 +73,7 @@ TEST(built_in_files_browser, the_harness_reports_console_errors_failed_requests_
 // of a started pbx, which serves the images from the packed set: PNGs as
 // application/octet-stream (its type table has no .png), which Chromium
 // draws all the same.
-class built_in_images_served : public daemon_test {};
-
-TEST_F(built_in_images_served, the_contact_sheet_shows_every_image_on_a_light_and_a_dark_ground)
+TEST_F(built_in_files_browser, the_contact_sheet_shows_every_image_on_a_light_and_a_dark_ground)
 {
     std::string names = command_output(std::string("/usr/bin/python3 ") + PBX_SOURCE_DIR +
                                        "/builtin/draw_images.py --manifest | awk '{printf \"\\\"%s\\\",\", $1}'");
@@ -103,11 +105,11 @@ TEST_F(built_in_images_served, the_contact_sheet_shows_every_image_on_a_light_an
     EXPECT_EQ(shot.rfind("PNG image data", 0), 0u) << shot << view.output;
 }
 
-TEST(built_in_files_browser, jquery_its_plugins_and_the_own_plugins_load_together_and_work)
+TEST_F(built_in_files_browser, jquery_its_plugins_and_the_own_plugins_load_together_and_work)
 {
-    scratch_directory dir("pbx-browser");
-    write_page(dir, "libraries.htm");
-    chromium_view view = chromium_open("file://" + dir.file("libraries.htm"),
+    scratch_directory pages("pbx-browser");
+    write_page(pages, "libraries.htm");
+    chromium_view view = chromium_open("file://" + pages.file("libraries.htm"),
                                        {"--console-log", "--request-log", "--script=jQuery.fn.jquery",
                                         "--script=jQuery.ui.version", "--script=seen"},
                                        "libraries.png");
@@ -129,11 +131,11 @@ TEST(built_in_files_browser, jquery_its_plugins_and_the_own_plugins_load_togethe
         << view.output;
 }
 
-TEST(built_in_files_browser, prototype_alone_loads_without_error)
+TEST_F(built_in_files_browser, prototype_alone_loads_without_error)
 {
-    scratch_directory dir("pbx-browser");
-    write_page(dir, "prototype.htm");
-    chromium_view view = chromium_open("file://" + dir.file("prototype.htm"),
+    scratch_directory pages("pbx-browser");
+    write_page(pages, "prototype.htm");
+    chromium_view view = chromium_open("file://" + pages.file("prototype.htm"),
                                        {"--console-log", "--script=Prototype.Version", "--script=seen"});
     ASSERT_EQ(view.value("error"), "") << view.output;
     EXPECT_EQ(console_errors(view), "") << view.output;

@@ -203,6 +203,24 @@ def answered_requests(entries):
     return {url: answer for url, answer in answers.items() if url.split(":", 1)[0] in ("http", "https", "file")}
 
 
+def start_browser(home=None):
+    """A new headless Chromium with HOME at home when given (where it reads
+    the certificates it trusts), and its profile's directory (the caller
+    removes it); raises WebDriverException when it cannot start."""
+    from selenium import webdriver
+    from selenium.webdriver.chrome.service import Service
+
+    options, profile = browser_options()
+    env = dict(os.environ)
+    if home:
+        env["HOME"] = home
+    try:
+        return webdriver.Chrome(service=Service(CHROMEDRIVER, env=env), options=options), profile
+    except BaseException:
+        shutil.rmtree(profile, ignore_errors=True)
+        raise
+
+
 def open_page(url, screenshot=None, styles=(), texts=(), home=None, wait_title=None, timeout=30, scripts=(),
               console_log=False, request_log=False, full_page=False):
     """Opens url in a new headless Chromium and returns a dict: url, title,
@@ -210,20 +228,29 @@ def open_page(url, screenshot=None, styles=(), texts=(), home=None, wait_title=N
     {expression: JSON value}, console [(level, message)], requests
     {url: (status, mime type)}, screenshot, or error when the browser could not
     be started or the page not loaded."""
-    from selenium import webdriver
     from selenium.common.exceptions import WebDriverException
-    from selenium.webdriver.chrome.service import Service
+
+    try:
+        driver, profile = start_browser(home)
+    except WebDriverException as e:
+        return {"styles": {}, "texts": {}, "scripts": {}, "console": [], "requests": {}, "error": error_text(e)}
+    try:
+        return show_page(driver, url, screenshot, styles, texts, wait_title, timeout, scripts, console_log,
+                         request_log, full_page)
+    finally:
+        driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def show_page(driver, url, screenshot=None, styles=(), texts=(), wait_title=None, timeout=30, scripts=(),
+              console_log=False, request_log=False, full_page=False):
+    """Opens url in a started browser; the result as open_page gives it."""
+    from selenium.common.exceptions import WebDriverException
     from selenium.webdriver.common.by import By
     from selenium.webdriver.support.ui import WebDriverWait
 
-    options, profile = browser_options()
-    env = dict(os.environ)
-    if home:
-        env["HOME"] = home
     result = {"styles": {}, "texts": {}, "scripts": {}, "console": [], "requests": {}}
-    driver = None
     try:
-        driver = webdriver.Chrome(service=Service(CHROMEDRIVER, env=env), options=options)
         driver.set_page_load_timeout(timeout)
         driver.get(url)
         if wait_title:
@@ -262,17 +289,88 @@ def open_page(url, screenshot=None, styles=(), texts=(), home=None, wait_title=N
             elif driver.save_screenshot(screenshot):
                 result["screenshot"] = os.path.abspath(screenshot)
     except WebDriverException as e:
-        result["error"] = (e.msg or str(e)).splitlines()[0] if (e.msg or str(e)) else type(e).__name__
-    finally:
-        if driver is not None:
-            driver.quit()
-        shutil.rmtree(profile, ignore_errors=True)
+        result["error"] = error_text(e)
     return result
+
+
+def reused_browser(browsers, home):
+    """The browser of browsers (a dict home -> (driver, profile)) for home,
+    started on first use, with nothing left of the page before: no cookies,
+    no cache, no stored data, no log lines."""
+    if home not in browsers:
+        browsers[home] = start_browser(home)
+        return browsers[home][0]
+    driver = browsers[home][0]
+    last = driver.current_url.split("/")
+    if last[0] in ("http:", "https:") and len(last) > 2:
+        driver.execute_cdp_cmd("Storage.clearDataForOrigin", {"origin": last[0] + "//" + last[2], "storageTypes": "all"})
+    driver.get("about:blank")
+    driver.execute_cdp_cmd("Network.clearBrowserCookies", {})
+    driver.execute_cdp_cmd("Network.clearBrowserCache", {})
+    driver.get_log("browser")
+    driver.get_log("performance")
+    return driver
+
+
+def serve(parser):
+    """One browser (one per --home) for many pages: each line on standard
+    input holds a page's options, separated by tabs; the answer is the lines
+    of a single run followed by a line "end of page". Ends, closing the
+    browsers, at the end of the input (the test program is done or gone)."""
+    from selenium.common.exceptions import WebDriverException
+
+    browsers = {}
+    try:
+        for line in sys.stdin:
+            try:
+                args = parser.parse_args([a for a in line.rstrip("\n").split("\t") if a])
+            except SystemExit:
+                print("error: unreadable options: " + line.strip())
+                print("end of page")
+                sys.stdout.flush()
+                continue
+            try:
+                driver = reused_browser(browsers, args.home)
+                result = show_page(driver, args.url, *page_options(args))
+            except WebDriverException as e:
+                result = {"styles": {}, "texts": {}, "scripts": {}, "console": [], "requests": {},
+                          "error": error_text(e)}
+            except Exception as e:
+                # chromedriver gone: its connection fails outside Selenium's errors.
+                result = {"styles": {}, "texts": {}, "scripts": {}, "console": [], "requests": {},
+                          "error": type(e).__name__ + " " + str(e).split("\n")[0]}
+            if "error" in result and args.home in browsers:
+                # A browser that failed may be stuck; the next page gets a new one.
+                close_browser(*browsers.pop(args.home))
+            print_result(result)
+            print("end of page")
+            sys.stdout.flush()
+    finally:
+        for driver, profile in browsers.values():
+            close_browser(driver, profile)
+    return 0
+
+
+def close_browser(driver, profile):
+    """Ends a served browser, also one whose chromedriver is gone."""
+    try:
+        driver.quit()
+    except Exception:
+        pass
+    shutil.rmtree(profile, ignore_errors=True)
+
+
+def page_options(args):
+    """show_page's arguments after the url, from the parsed options."""
+    styles = [tuple(s.rsplit("=", 1)) for s in args.style]
+    return (args.screenshot, styles, args.text, args.wait_title, args.timeout, args.script, args.console_log,
+            args.request_log, args.full_page)
 
 
 def main():
     parser = argparse.ArgumentParser(description="Open a page in headless Chromium")
-    parser.add_argument("--url", required=True)
+    parser.add_argument("--serve", action="store_true", help="pages' options on standard input, one browser")
+    parser.add_argument("--url")
     parser.add_argument("--screenshot")
     parser.add_argument("--style", action="append", default=[], help="SELECTOR=PROPERTY")
     parser.add_argument("--text", action="append", default=[], help="SELECTOR")
@@ -284,9 +382,19 @@ def main():
     parser.add_argument("--wait-title")
     parser.add_argument("--timeout", type=int, default=30)
     args = parser.parse_args()
+    if args.serve:
+        return serve(parser)
+    if not args.url:
+        parser.error("--url is required")
     styles = [tuple(s.rsplit("=", 1)) for s in args.style]
     result = open_page(args.url, args.screenshot, styles, args.text, args.home, args.wait_title, args.timeout,
                        args.script, args.console_log, args.request_log, args.full_page)
+    print_result(result)
+    return 1 if "error" in result else 0
+
+
+def print_result(result):
+    """The "name: value" lines of a page's result."""
     if "error" in result:
         print("error: " + result["error"])
     for key in ("url", "title"):
@@ -305,7 +413,6 @@ def main():
     if "screenshot" in result:
         print("screenshot: " + result["screenshot"])
     sys.stdout.flush()
-    return 1 if "error" in result else 0
 
 
 if __name__ == "__main__":

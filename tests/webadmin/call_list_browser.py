@@ -2,8 +2,8 @@
 # tests/webadmin/call_list_browser.py -- the live pages in headless Chromium
 # (tests/common/chromium_page.py), in step with a C++ daemon test through
 # files in a folder: the system administrator watches reg_calls.htm while a
-# call is made and ends it with the row's link; then 202 waits on usr_im.htm
-# for an instant message.
+# call is made and ends it with the row's link; then 202, in the same browser,
+# waits on usr_im.htm for an instant message.
 #   call_list_browser.py --base URL --password PW --user ACCOUNT --user-password PW
 #                        --sync DIR --screenshot PNG
 # Files: writes DIR/calls_ready once the call page polls, waits for
@@ -75,10 +75,10 @@ def main():
             lambda d: loaded(d) and not d.find_elements(By.CSS_SELECTOR, "#call_rows tr"))
         print("emptied: %d" % len(driver.find_elements(By.CSS_SELECTOR, "#call_rows tr")))
 
-    if session.status != 0:
-        return session.status
-    session = chromium_page.browser_session()
-    with session as driver:
+        # The user in the same browser: without the administrator's session
+        # cookie and stored data it starts at the login page.
+        driver.delete_all_cookies()
+        driver.execute_script("localStorage.clear(); sessionStorage.clear();")
         chromium_page.log_in(driver, args.base, args.user, args.user_password)
         driver.get(args.base + "/usr_im.htm")
         WebDriverWait(driver, 30).until(loaded)

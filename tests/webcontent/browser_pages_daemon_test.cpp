@@ -49,11 +49,11 @@ TEST_F(browser_pages_daemon, chromium_trusts_the_installations_certificate_from_
     ASSERT_TRUE(wait_connect("127.0.0.1", https_port, 20)) << err();
     std::string pem = dir + "/certs/default.pem";
     ASSERT_FALSE(slurp_file(pem).empty());
-    // Two homes: one whose NSS database trusts the certificate, one without.
+    // A home whose NSS database trusts the certificate.
     std::string base = dir.substr(0, dir.rfind('/'));
-    std::string trusting = base + "/trusting", plain = base + "/plain";
+    std::string trusting = base + "/trusting";
     std::string made = command_output(
-        "mkdir -p '" + trusting + "/.pki/nssdb' '" + plain + "' && openssl x509 -in '" + pem + "' -out '" + base +
+        "mkdir -p '" + trusting + "/.pki/nssdb' && openssl x509 -in '" + pem + "' -out '" + base +
         "/pbx.crt' && certutil -N -d 'sql:" + trusting + "/.pki/nssdb' --empty-password && certutil -A -d 'sql:" +
         trusting + "/.pki/nssdb' -n pbx -t 'P,,' -i '" + base + "/pbx.crt' && certutil -L -d 'sql:" + trusting +
         "/.pki/nssdb' 2>&1");
@@ -67,8 +67,10 @@ TEST_F(browser_pages_daemon, chromium_trusts_the_installations_certificate_from_
     EXPECT_NE(view.value("title"), "Privacy error") << view.output;
     EXPECT_TRUE(wait_log("TLS 1.2+ client, current engine", 5)) << log_text();
 
-    // Without the certificate in its database, Chromium stops at its warning.
-    chromium_view warned = chromium_open(page, {"--home=" + plain}, "https_untrusted.png");
+    // Without the certificate in its database (the program's browser, with the
+    // user's home, which never saw this daemon's key), Chromium stops at its
+    // warning.
+    chromium_view warned = chromium_open(page, {}, "https_untrusted.png");
     EXPECT_EQ(warned.value("title"), "Privacy error") << warned.output;
     EXPECT_EQ(warned.value("url").find("login.htm"), std::string::npos) << warned.output;
 }
