@@ -35,18 +35,24 @@ int find_account(int domain_id, const str& name, bool search_all)
     return search_all ? find_account_by_alias_any_domain(name) : 0;
 }
 
-int find_account_by_address(const str& address, bool search_all)
+bool split_account_address(const str& address, str& out_user, str& out_host)
 {
     str rest = address.trim_left('@');
     int at = rest.find("@");
     if (at <= 0)
-        return 0;
-    str user = rest.left(at);
-    str host = rest.substr(at).trim_left('@');
-    int host_end = host.find("@");
+        return false;
+    out_user = rest.left(at);
+    out_host = rest.substr(at).trim_left('@');
+    int host_end = out_host.find("@");
     if (host_end >= 0)
-        host = host.left(host_end);
-    if (host.empty())
+        out_host = out_host.left(host_end);
+    return true;
+}
+
+int find_account_by_address(const str& address, bool search_all)
+{
+    str user, host;
+    if (!split_account_address(address, user, host) || host.empty())
         return 0;
     int domain_id = find_domain(host);
     if (domain_id != 0) {

@@ -21,6 +21,9 @@ class name_addr;
 int find_account(int domain_id, const str& name, bool search_all);
 // The account of the first alias of that name in any domain (lowest row id).
 int find_account_by_alias_any_domain(const str& name);
+// The user and host of an address "user@host" (runs of "@" count as one, a
+// second "@" ends the host); false when the user is empty or there is no "@".
+bool split_account_address(const str& address, str& out_user, str& out_host);
 // An address "user@host" (runs of "@" count as one): the user in the domain of
 // the host, with the "localhost" fallback; with search_all the user in any
 // domain when that finds nothing. An empty user or host gives 0.

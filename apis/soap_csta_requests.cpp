@@ -10,6 +10,7 @@
 #include "apis/csta_call_actions.h"
 #include "apis/csta_feature_requests.h"
 #include "apis/csta_frames.h"
+#include "apis/soap_request_scope.h"
 #include "corebus/bus_envelope.h"
 #include "db/call_tables.h"
 #include "db/column_names.h"
@@ -22,19 +23,6 @@
 namespace {
 
 const char* const soap_internal_error = "Internal Server Error";
-
-// The body element's direct children by local name in lower case, their text
-// decoded; a later one of a name wins.
-std::map<str, str> csta_soap_parameters(const str& content)
-{
-    expect_ctrl_run_mutex();
-    std::map<str, str> out;
-    str rest = content;
-    soap_element e;
-    while (soap_next_element(rest, e))
-        out[e.name.to_lower()] = soap_text(e.content);
-    return out;
-}
 
 str csta_soap_envelope(const str& element)
 {
@@ -177,7 +165,7 @@ str soap_forward_list_item(const csta_forward_item& f)
 
 void csta_soap_make_call(const soap_caller& caller, const str& content, soap_answer& answer)
 {
-    std::map<str, str> p = csta_soap_parameters(content);
+    std::map<str, str> p = soap_parameter_map(content);
     str calling = csta_parameter(p, "callingdevice");
     str called = csta_parameter(p, "calleddirectorynumber");
     // Checked before the calling device's domain is added to it.
@@ -215,7 +203,7 @@ void csta_soap_make_call(const soap_caller& caller, const str& content, soap_ans
 
 void csta_soap_clear_call(const soap_caller& caller, const str& content, soap_answer& answer)
 {
-    std::map<str, str> p = csta_soap_parameters(content);
+    std::map<str, str> p = soap_parameter_map(content);
     int leg = leg_of_call_id(csta_parameter(p, "calltobecleared"));
     if (leg == 0 || !caller_reaches_call(caller, "ClearCall", leg)) {
         csta_soap_fault(answer, soap_internal_error, "invalidConnectionIdentifier");
@@ -227,7 +215,7 @@ void csta_soap_clear_call(const soap_caller& caller, const str& content, soap_an
 
 void csta_soap_transfer_call(const soap_caller& caller, const str& content, soap_answer& answer)
 {
-    std::map<str, str> p = csta_soap_parameters(content);
+    std::map<str, str> p = soap_parameter_map(content);
     str device = csta_parameter(p, "deviceid");
     if (device_domain_part(device).empty())
         device = str::format("%s@%s", device, csta_parameter(p, "domain"));
@@ -259,7 +247,7 @@ void csta_soap_transfer_call(const soap_caller& caller, const str& content, soap
 
 void csta_soap_directed_pickup(const soap_caller& caller, const str& content, soap_answer& answer)
 {
-    std::map<str, str> p = csta_soap_parameters(content);
+    std::map<str, str> p = soap_parameter_map(content);
     // The requesting device is taken as given (without a domain it names
     // nobody), except the own extension of a user or console.
     str requesting = csta_parameter(p, "requestingdevice");
@@ -285,7 +273,7 @@ void csta_soap_directed_pickup(const soap_caller& caller, const str& content, so
 
 void csta_soap_get_dnd(const soap_caller& caller, const str& content, soap_answer& answer)
 {
-    std::map<str, str> p = csta_soap_parameters(content);
+    std::map<str, str> p = soap_parameter_map(content);
     int account = soap_feature_account(caller, "GetDoNotDisturb", csta_parameter(p, "device"), false);
     if (account == 0) {
         csta_soap_fault(answer, "invalidDeviceID", "invalidDeviceID");
@@ -297,7 +285,7 @@ void csta_soap_get_dnd(const soap_caller& caller, const str& content, soap_answe
 
 void csta_soap_set_dnd(const soap_caller& caller, const str& content, soap_answer& answer)
 {
-    std::map<str, str> p = csta_soap_parameters(content);
+    std::map<str, str> p = soap_parameter_map(content);
     int account = soap_feature_account(caller, "SetDoNotDisturb", csta_parameter(p, "device"), true);
     if (account == 0) {
         csta_soap_fault(answer, "invalidDeviceID", "invalidDeviceID");
@@ -309,7 +297,7 @@ void csta_soap_set_dnd(const soap_caller& caller, const str& content, soap_answe
 
 void csta_soap_get_forwarding(const soap_caller& caller, const str& content, soap_answer& answer)
 {
-    std::map<str, str> p = csta_soap_parameters(content);
+    std::map<str, str> p = soap_parameter_map(content);
     int account = soap_feature_account(caller, "GetForwarding", csta_parameter(p, "device"), false);
     if (account == 0) {
         csta_soap_fault(answer, "invalidDeviceID", "invalidDeviceID");
@@ -326,7 +314,7 @@ void csta_soap_get_forwarding(const soap_caller& caller, const str& content, soa
 
 void csta_soap_set_forwarding(const soap_caller& caller, const str& content, soap_answer& answer)
 {
-    std::map<str, str> p = csta_soap_parameters(content);
+    std::map<str, str> p = soap_parameter_map(content);
     int account = soap_feature_account(caller, "SetForwarding", csta_parameter(p, "device"), true);
     if (account == 0) {
         csta_soap_fault(answer, "invalidDeviceID", "invalidDeviceID");

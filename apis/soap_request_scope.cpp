@@ -70,15 +70,9 @@ bool soap_may_write_user_column(const soap_caller& caller, const str& name)
 
 int soap_account_by_address(const soap_caller& caller, const str& address)
 {
-    str rest = address.trim_left('@');
-    int at = rest.find("@");
-    if (at <= 0)
+    str user, host;
+    if (!split_account_address(address, user, host))
         return 0;
-    str user = rest.left(at);
-    str host = rest.substr(at).trim_left('@');
-    int host_end = host.find("@");
-    if (host_end >= 0)
-        host = host.left(host_end);
     int domain_id = soap_domain(caller, host, soap_domain_use::write);
     if (domain_id <= 0)
         return domain_id;
