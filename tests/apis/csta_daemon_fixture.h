@@ -6,6 +6,7 @@
 #pragma once
 
 #include <future>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,75 @@ inline void write_many_extensions(const std::string& dir)
     }
 }
 
+// The command that runs the steps (see tests/web/csta_peer.py) on one
+// connection to the port, the steps written to the file.
+inline std::string csta_steps_command(const std::string& file, const std::vector<std::string>& lines,
+                                      const std::string& options, int port)
+{
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + "\n";
+    write_text_file(file, text);
+    return "python3 " + std::string(PBX_SOURCE_DIR) + "/tests/web/csta_peer.py " + std::to_string(port) +
+           " steps " + options + " < '" + file + "'";
+}
+
+// A MonitorStart of the device for voice and instant messages.
+inline std::string monitor_start(const std::string& device)
+{
+    return element("MonitorStart", "<monitorObject><deviceObject>" + device + "</deviceObject></monitorObject>"
+                   "<requestedMonitorMediaClass><voice/><im/></requestedMonitorMediaClass>");
+}
+
+// A MonitorStartResponse's cross-reference id; "" when the line is none.
+inline std::string started_id(const std::string& line)
+{
+    std::smatch m;
+    static const std::regex started("\\|<\\?xml version=\"1.0\" encoding=\"UTF-8\"\\?><MonitorStartResponse "
+                                    "xmlns=\"http://www.ecma-international.org/standards/ecma-354/appl_session\" "
+                                    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><monitorCrossRefID>"
+                                    "([0-9]+)</monitorCrossRefID><actualMonitorMediaClass><voice>true</voice>"
+                                    "<im>true</im></actualMonitorMediaClass></MonitorStartResponse>$");
+    return std::regex_search(line, m, started) && m[1].str() != "0" ? m[1].str() : "";
+}
+
+// The event lines (invoke id "9999") of the output, without their invoke id.
+inline std::vector<std::string> event_lines(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+        if (line.rfind("9999|", 0) == 0)
+            out.push_back(line.substr(5));
+    return out;
+}
+
+// The lines that are no events, in order.
+inline std::vector<std::string> reply_lines(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+        if (line.rfind("9999|", 0) != 0)
+            out.push_back(line);
+    return out;
+}
+
+// The events of one monitor, in order.
+inline std::vector<std::string> events_of(const std::vector<std::string>& events, const std::string& id)
+{
+    std::vector<std::string> out;
+    for (const std::string& e : events)
+        if (e.find("<monitorCrossRefID>" + id + "</monitorCrossRefID>") != std::string::npos)
+            out.push_back(e);
+    return out;
+}
+
+// The callID of an event; "" when it names none.
+inline std::string call_id_of(const std::string& event)
+{
+    std::smatch m;
+    return std::regex_search(event, m, std::regex("<callID>([^<]*)</callID>")) ? m[1].str() : "";
+}
+
 }  // namespace csta_daemon_fixture
 
 class csta_daemon_test : public daemon_test {
@@ -99,13 +169,8 @@ protected:
     // The command that runs the steps (see tests/web/csta_peer.py) on one connection.
     std::string steps_command(const std::vector<std::string>& lines, const std::string& options, int port)
     {
-        std::string file = dir + "/../steps" + std::to_string(step_files++) + ".txt";
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\n";
-        write_text_file(file, text);
-        return "python3 " + std::string(PBX_SOURCE_DIR) + "/tests/web/csta_peer.py " +
-               std::to_string(port ? port : http_port) + " steps " + options + " < '" + file + "'";
+        return csta_daemon_fixture::csta_steps_command(dir + "/../steps" + std::to_string(step_files++) + ".txt",
+                                                       lines, options, port ? port : http_port);
     }
 
     // Runs the steps; their output.

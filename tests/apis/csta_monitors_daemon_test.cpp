@@ -31,12 +31,6 @@ using namespace csta_daemon_fixture;
 
 const std::string login_201 = "send 0001 1 " + start_request("201", "pw201", "dom.test", "-");
 
-std::string monitor_start(const std::string& device)
-{
-    return element("MonitorStart", "<monitorObject><deviceObject>" + device + "</deviceObject></monitorObject>"
-                   "<requestedMonitorMediaClass><voice/><im/></requestedMonitorMediaClass>");
-}
-
 std::string monitor_stop(const std::string& id)
 {
     return element("MonitorStop", "<monitorCrossRefID>" + id + "</monitorCrossRefID>");
@@ -63,55 +57,6 @@ std::string positive(const std::string& invoke, const std::string& name)
 std::string ed3_reply(const std::string& invoke, const std::string& name, const std::string& inner)
 {
     return invoke + "|" + declaration + "<" + name + " xmlns=\"" + ed3 + "\">" + inner + "</" + name + ">";
-}
-
-// A MonitorStartResponse's cross-reference id; "" when the line is none.
-std::string started_id(const std::string& line)
-{
-    std::smatch m;
-    static const std::regex started("\\|<\\?xml version=\"1.0\" encoding=\"UTF-8\"\\?><MonitorStartResponse "
-                                    "xmlns=\"http://www.ecma-international.org/standards/ecma-354/appl_session\" "
-                                    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><monitorCrossRefID>"
-                                    "([0-9]+)</monitorCrossRefID><actualMonitorMediaClass><voice>true</voice>"
-                                    "<im>true</im></actualMonitorMediaClass></MonitorStartResponse>$");
-    return std::regex_search(line, m, started) && m[1].str() != "0" ? m[1].str() : "";
-}
-
-// The event lines (invoke id "9999") of the output, without their invoke id.
-std::vector<std::string> event_lines(const std::vector<std::string>& lines)
-{
-    std::vector<std::string> out;
-    for (const std::string& line : lines)
-        if (line.rfind("9999|", 0) == 0)
-            out.push_back(line.substr(5));
-    return out;
-}
-
-// The lines that are no events, in order.
-std::vector<std::string> reply_lines(const std::vector<std::string>& lines)
-{
-    std::vector<std::string> out;
-    for (const std::string& line : lines)
-        if (line.rfind("9999|", 0) != 0)
-            out.push_back(line);
-    return out;
-}
-
-// The events of one monitor, in order.
-std::vector<std::string> events_of(const std::vector<std::string>& events, const std::string& id)
-{
-    std::vector<std::string> out;
-    for (const std::string& e : events)
-        if (e.find("<monitorCrossRefID>" + id + "</monitorCrossRefID>") != std::string::npos)
-            out.push_back(e);
-    return out;
-}
-
-// The callID of an event; "" when it names none.
-std::string call_id_of(const std::string& event)
-{
-    std::smatch m;
-    return std::regex_search(event, m, std::regex("<callID>([^<]*)</callID>")) ? m[1].str() : "";
 }
 
 // The declaration that begins every event.
