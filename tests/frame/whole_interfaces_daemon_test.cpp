@@ -293,12 +293,22 @@ TEST_F(whole_interfaces, a_phone_fetches_its_files_by_mac_and_registers_with_the
     std::string master = tftp_get(mac_file, got);
     ASSERT_EQ(master.rfind("<?xml", 0), 0u) << master << env->log_text();
     EXPECT_EQ(command_output("xmllint --noout '" + got + "' 2>&1; echo rc=$?"), "rc=0\n") << master;
-    std::string listed = xml_attribute(got, "CONFIG_FILES");
-    ASSERT_NE(listed.find("phone1.cfg"), std::string::npos) << master;
-
-    std::string phone_file = env->folder() + "/tftp-phone1.cfg";
-    std::string phone = tftp_get("polycom/phone1.cfg", phone_file);
-    EXPECT_EQ(command_output("xmllint --noout '" + phone_file + "' 2>&1; echo rc=$?"), "rc=0\n") << phone;
+    // It names the further files the phone fetches; each is XML.
+    std::vector<std::string> listed;
+    std::string names = xml_attribute(got, "CONFIG_FILES");
+    const std::regex word("[^, ]+");
+    for (std::sregex_iterator it(names.begin(), names.end(), word), end; it != end; ++it)
+        listed.push_back(it->str());
+    ASSERT_EQ(listed, (std::vector<std::string>{"phone1.cfg", "sip.cfg"})) << master;
+    for (const std::string& name : listed) {
+        std::string local = env->folder() + "/tftp-" + name, text = tftp_get("polycom/" + name, local);
+        EXPECT_EQ(command_output("xmllint --noout '" + local + "' 2>&1; echo rc=$?"), "rc=0\n") << name << text;
+    }
+    // The server of the SIP settings is this daemon.
+    std::string sip_file = env->folder() + "/tftp-sip.cfg", phone_file = env->folder() + "/tftp-phone1.cfg";
+    EXPECT_EQ(xml_attribute(sip_file, "voIpProt.server.1.address"), "127.0.0.1");
+    EXPECT_EQ(xml_attribute(sip_file, "voIpProt.server.1.port"), std::to_string(env->sip_port));
+    std::string phone = slurp_file(phone_file);
     struct key_case {
         const char* key;
         std::string value;
@@ -325,6 +335,11 @@ TEST_F(whole_interfaces, a_phone_fetches_its_files_by_mac_and_registers_with_the
         EXPECT_EQ(good.status(), "HTTP/1.1 200 Ok") << name << good.text;
         EXPECT_EQ(good.body(), name == mac_file ? master : phone) << name;
     }
+    // The copy kept of each generated file is the owner's alone.
+    struct stat copy;
+    ASSERT_EQ(stat((env->dir + "/generated/" + env->domain + "/202/polycom/phone1.cfg").c_str(), &copy), 0)
+        << command_output("cd '" + env->dir + "' && find generated");
+    EXPECT_EQ(copy.st_mode & 0777, 0600u);
     // The files went out, their passwords into no log line.
     EXPECT_EQ(env->log_text().find(interfaces_env::password_of("202")), std::string::npos);
 
