@@ -335,6 +335,13 @@ TEST_F(whole_interfaces, a_phone_fetches_its_files_by_mac_and_registers_with_the
         EXPECT_EQ(good.status(), "HTTP/1.1 200 Ok") << name << good.text;
         EXPECT_EQ(good.body(), name == mac_file ? master : phone) << name;
     }
+    // The phone itself asks for the path it was given, with its maker's
+    // User-Agent.
+    http_answer own_path = env->curl("-A 'PolycomVVX-VVX_411-UA/6.3.1' -u '202@" + env->domain + ":" +
+                                         ext_202.web_password + "' " + env->url("/" + mac_file),
+                                     routed_phone);
+    EXPECT_EQ(own_path.status(), "HTTP/1.1 200 Ok") << own_path.text;
+    EXPECT_EQ(own_path.body(), master);
     // The copy kept of each generated file is the owner's alone.
     struct stat copy;
     ASSERT_EQ(stat((env->dir + "/generated/" + env->domain + "/202/polycom/phone1.cfg").c_str(), &copy), 0)
