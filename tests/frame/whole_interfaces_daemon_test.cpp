@@ -145,7 +145,7 @@ public:
                                  "</Value></Column></DBSearch>").body();
         if (!std::regex_search(found, m, std::regex("<Index>([0-9]+)</Index>")))
             return 0;
-        std::string user = cell_of(soap(db_get("user_alias", m[1].str(), {"user"})).body(), "user");
+        std::string user = soap_value(soap(db_get("user_alias", m[1].str(), {"user"})).body(), "user");
         return user.empty() ? 0 : std::stoi(user);
     }
 
@@ -173,7 +173,7 @@ public:
     }
 
     // The value of the named column in a DBGet reply; "" when it has none.
-    static std::string cell_of(const std::string& reply, const std::string& column)
+    static std::string soap_value(const std::string& reply, const std::string& column)
     {
         std::smatch m;
         std::regex cell("<Column><Name>" + column + "</Name><Value>([^<]*)</Value></Column>");
@@ -500,8 +500,8 @@ TEST_F(whole_interfaces, a_soap_dbget_from_the_trusted_address_reads_202s_row)
     ASSERT_GT(account, 0) << env->log_text();
     http_answer user = env->soap(interfaces_env::db_get("users", std::to_string(account), {"id", "type"}));
     EXPECT_EQ(user.status(), "HTTP/1.1 200 Ok") << user.text;
-    EXPECT_EQ(interfaces_env::cell_of(user.body(), "type"), "extensions") << user.body();
-    std::string row = interfaces_env::cell_of(user.body(), "id");
+    EXPECT_EQ(interfaces_env::soap_value(user.body(), "type"), "extensions") << user.body();
+    std::string row = interfaces_env::soap_value(user.body(), "id");
     ASSERT_FALSE(row.empty()) << user.body();
     const std::string request =
         interfaces_env::db_get("extensions", row, {"first_name", "display_name", "password", "web_pass"});
@@ -515,7 +515,7 @@ TEST_F(whole_interfaces, a_soap_dbget_from_the_trusted_address_reads_202s_row)
                  {"password", interfaces_env::password_of("202")},
                  {"web_pass", ext_202.web_password}};
     for (const cell_case& c : cells)
-        EXPECT_EQ(interfaces_env::cell_of(got.body(), c.column), c.value) << c.column << "\n" << got.body();
+        EXPECT_EQ(interfaces_env::soap_value(got.body(), c.column), c.value) << c.column << "\n" << got.body();
     EXPECT_EQ(xmllint_output(env->folder(), got.body(), "--noout"), "exit=0");
 
     // Without a session another address is sent to the login page.
