@@ -56,9 +56,7 @@ const std::string snmp_subtree = "1.3.6.1.4.1.32473.1.";
 class interfaces_env : public features_scenario_test {
 public:
     void TestBody() override {}
-    using daemon_test::count_in_log;
     using daemon_test::log_text;
-    using daemon_test::wait_log;
     using features_scenario_test::dir;
     using features_scenario_test::folder;
     using features_scenario_test::http_port;
@@ -136,8 +134,8 @@ public:
         return in.header("Location") == "dom_index.htm" ? in.session_cookie() : "";
     }
 
-    // The account (users row) of the number in the scenario's domain, as a
-    // SOAP client finds it: its alias row, then the row's user.
+    // The account (users row) of the number, as a SOAP client finds it:
+    // its alias row (the scenario has one domain), then the row's user.
     int account_of(const std::string& number)
     {
         std::smatch m;
