@@ -422,11 +422,12 @@ TEST_F(whole_interfaces, snmpget_reads_call_counters_that_match_the_calls_made)
 // A CSTA client logged in as 201 watches 201 and 202 and asks for a call
 // from 201 to 202 without a prompt: 201's phone rings and answers, then
 // 202's; when 201 hangs up both legs are cleared. Each monitor sees the
-// events of its own leg, in order.
+// events of its own leg, in order, and the agent counts one answered call.
 TEST_F(whole_interfaces, a_csta_client_makes_a_call_from_201_to_202_and_sees_its_events)
 {
     const std::string d201 = "201@" + env->domain, d202 = "202@" + env->domain;
     baresip_peer &p201 = env->phone_201, &p202 = env->phone_202;
+    int answered = snmp_value("5.0");
     int incoming_201 = p201.count("CALL_INCOMING"), incoming_202 = p202.count("CALL_INCOMING");
     int established_201 = p201.count("CALL_ESTABLISHED"), established_202 = p202.count("CALL_ESTABLISHED");
     std::string ready = env->folder() + "/csta-monitors";
@@ -452,6 +453,8 @@ TEST_F(whole_interfaces, a_csta_client_makes_a_call_from_201_to_202_and_sees_its
     ASSERT_TRUE(wait_more(p202, "CALL_CLOSED", closed)) << p202.control_text();
 
     std::vector<std::string> out = lines_of(peer.get());
+    // The call the client made counts as one answered call.
+    EXPECT_TRUE(wait_snmp("5.0", answered + 1)) << snmp_get({"5.0", "4.0"});
     std::vector<std::string> replies = reply_lines(out), events = event_lines(out);
     std::string all;
     for (const std::string& line : out)
