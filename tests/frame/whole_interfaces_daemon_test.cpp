@@ -4,8 +4,8 @@
 // told; the operator gives 201 and 202 web passwords and binds a phone's MAC
 // to 202 on the extension page. That phone fetches its files over TFTP
 // (tftp-hpa) from an address the ARP table lists with its MAC, and over HTTP
-// from behind a router with 202's credentials; xmllint reads them and sipp
-// registers with the SIP credentials they carry. ldapsearch bound as 201
+// and HTTPS from behind a router with 202's credentials; xmllint reads them
+// and sipp registers with the SIP credentials they carry. ldapsearch bound as 201
 // finds 202; snmpget reads the call counters around calls the phones make;
 // a CSTA client watching 201 and 202 makes a call from 201 to 202 and sees
 // its events; a SOAP DBGet from the trusted address reads 202's row.
@@ -60,6 +60,7 @@ public:
     using features_scenario_test::dir;
     using features_scenario_test::folder;
     using features_scenario_test::http_port;
+    using features_scenario_test::https_port;
     using features_scenario_test::ldap_port;
     using features_scenario_test::phone_201;
     using features_scenario_test::password_of;
@@ -281,8 +282,9 @@ interfaces_env* whole_interfaces::env = nullptr;
 
 // The operator binds the phone's MAC to 202. Over TFTP the phone (its MAC
 // in the ARP table) fetches its file by MAC and the files that names, each
-// well-formed XML with 202's SIP account; over HTTP from behind a router it
-// needs 202's credentials and then gets the same bytes. sipp registers with
+// well-formed XML with 202's SIP account; over HTTP and HTTPS from behind a
+// router it needs 202's credentials and then gets the same bytes, under
+// /prov/ and at the phone's own path. sipp registers with
 // the user, password and server of the file and gets 200.
 TEST_F(whole_interfaces, a_phone_fetches_its_files_by_mac_and_registers_with_their_credentials)
 {
@@ -340,6 +342,13 @@ TEST_F(whole_interfaces, a_phone_fetches_its_files_by_mac_and_registers_with_the
                                      routed_phone);
     EXPECT_EQ(own_path.status(), "HTTP/1.1 200 Ok") << own_path.text;
     EXPECT_EQ(own_path.body(), master);
+    // Over HTTPS the same (the phone takes the installation's certificate
+    // as it is: -k).
+    http_answer secure = env->curl("-k -u '202@" + env->domain + ":" + ext_202.web_password + "' 'https://127.0.0.1:" +
+                                       std::to_string(env->https_port) + "/prov/" + mac_file + "'",
+                                   routed_phone);
+    EXPECT_EQ(secure.status(), "HTTP/1.1 200 Ok") << secure.text;
+    EXPECT_EQ(secure.body(), master);
     // The copy kept of each generated file is the owner's alone.
     struct stat copy;
     ASSERT_EQ(stat((env->dir + "/generated/" + env->domain + "/202/polycom/phone1.cfg").c_str(), &copy), 0)
