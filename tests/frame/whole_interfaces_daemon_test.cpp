@@ -69,9 +69,10 @@ public:
     using features_scenario_test::snmp_port;
     using features_scenario_test::tftp_port;
 
-    // The scenario's domain and the administrator's password (empty: the
-    // login from a loopback address).
-    std::string domain = "pbx.example.org";
+    // The scenario's domain, as the daemon names it (read at the start),
+    // and the administrator's password (empty: the login from a loopback
+    // address, as the configuration document leaves it).
+    std::string domain;
     std::string admin_password;
     std::string admin_session;
     bool started = false;
@@ -93,6 +94,8 @@ public:
         ASSERT_TRUE(start_features("<log_level>9</log_level><soap_trusted_ip>127.0.0.1</soap_trusted_ip>"
                                    "<snmp_trusted_ip>127.0.0.1</snmp_trusted_ip>"))
             << err() << log_text();
+        domain = domain_name_of(account_of("201"));
+        ASSERT_NE(domain, "") << log_text();
         for (baresip_peer* p : {&phone_201, &phone_202}) {
             p->account_params = ";answermode=manual";
             std::string number = p == &phone_201 ? "201" : "202";
@@ -146,6 +149,13 @@ public:
             return 0;
         std::string user = soap_value(soap(db_get("user_alias", m[1].str(), {"user"})).body(), "user");
         return user.empty() ? 0 : std::stoi(user);
+    }
+
+    // The name of the account's domain; "" when there is none.
+    std::string domain_name_of(int account)
+    {
+        std::string id = soap_value(soap(db_get("users", std::to_string(account), {"domain"})).body(), "domain");
+        return id.empty() ? "" : soap_value(soap(db_get("domains", id, {"name"})).body(), "name");
     }
 
     // The operator saves the fields (urlencoded pairs) on the number's
