@@ -294,8 +294,8 @@ interfaces_env* whole_interfaces::env = nullptr;
 // in the ARP table) fetches its file by MAC and the files that names, each
 // well-formed XML with 202's SIP account; over HTTP and HTTPS from behind a
 // router it needs 202's credentials and then gets the same bytes, under
-// /prov/ and at the phone's own path. sipp registers with
-// the user, password and server of the file and gets 200.
+// /prov/ and at the phone's own path. sipp registers with the user,
+// password and server of the file and gets 200.
 TEST_F(whole_interfaces, a_phone_fetches_its_files_by_mac_and_registers_with_their_credentials)
 {
     ASSERT_TRUE(env->edit_extension("202", "mac=" + phone_mac)) << env->log_text();
