@@ -420,8 +420,9 @@ TEST_F(soap_admin_daemon, dial_plans_and_trunks_are_made_and_removed_by_name)
     };
     for (const plan_case& c : cases) {
         EXPECT_EQ(reply(c.request), c.reply) << c.name;
-        if (!c.log.empty())
+        if (!c.log.empty()) {
             EXPECT_TRUE(wait_log(c.log, 10)) << c.name;
+        }
     }
     std::vector<int> entries = search("dial_plan_entry", "id", std::to_string(plan));
     ASSERT_EQ(entries.size(), 4u);
@@ -513,8 +514,9 @@ TEST_F(soap_admin_daemon, registrations_are_counted_and_listed_with_their_texts_
     };
     for (const list_case& c : lists) {
         EXPECT_EQ(reply("<GetRegistrations>" + c.parameters + "</GetRegistrations>"), c.reply) << c.name;
-        if (!c.log.empty())
+        if (!c.log.empty()) {
             EXPECT_TRUE(wait_log(c.log, 10)) << c.name;
+        }
     }
 }
 
@@ -581,8 +583,9 @@ TEST_F(soap_admin_daemon, credit_agents_and_extension_settings_change_and_answer
     ASSERT_TRUE(wait_until([&] { return access(ready.c_str(), F_OK) == 0; }, 20)) << log_text();
     for (const change_case& c : cases) {
         std::string got = reply(c.request);
-        if (!c.reply.empty())
+        if (!c.reply.empty()) {
             EXPECT_EQ(got, c.reply) << c.name;
+        }
         EXPECT_EQ(cell(c.table, c.row, c.column), c.value) << c.name;
     }
     std::string heard = monitor.get();
@@ -699,10 +702,12 @@ TEST_F(soap_admin_daemon, a_domain_administrator_stays_in_its_domain_and_a_user_
     for (const access_case& c : cases) {
         answer a = soap(c.request, c.session, far);
         EXPECT_EQ(a.status(), "HTTP/1.1 200 Ok") << c.name;
-        if (!c.reply.empty())
+        if (!c.reply.empty()) {
             EXPECT_EQ(reply_element(a.body()), c.reply) << c.name;
-        if (!c.log.empty())
+        }
+        if (!c.log.empty()) {
             EXPECT_TRUE(wait_log(c.log, 10)) << c.name;
+        }
     }
     EXPECT_EQ(search("user_alias", "name", "209").size(), 1u);
     EXPECT_EQ(search("user_alias", "name", "309").size(), 0u);
