@@ -102,7 +102,8 @@ public:
             ASSERT_TRUE(start_phone(*p, number)) << number << p->output() << log_text();
         }
         admin_session = log_in_admin();
-        ASSERT_NE(admin_session, "");
+        ASSERT_NE(admin_session, "") << "the administrator's login with the password \"" << admin_password
+                                     << "\" failed";
         for (const extension_facts* e : {&ext_201, &ext_202})
             ASSERT_TRUE(edit_extension(e->number, "web_pass=" + e->web_password)) << e->number;
         started = true;
