@@ -7,9 +7,10 @@
 // of the day before, so the daily jobs send those mails some two minutes
 // into the test, about the day of the calls.
 // baresip 201 registers over TLS 1.3 with SRTP, 202-204 over UDP, 205 over
-// TCP. 201 calls 202 (SDES keys in the answer); 202, 203 and 205 meet in
-// room 300, each playing its own tone: each hears the other two and not
-// itself, so 205's voice over TCP signalling reaches the others. Each call
+// TCP. 201 calls 202 (SDES keys in the answer; 202 hears 201's tone);
+// 202, 203 and 205 meet in room 300, each playing its own tone: each hears
+// the other two and not itself, so 205's voice over TCP signalling reaches
+// the others. Each call
 // then has its line in the day's CDR file, its row in the call-record mail
 // of each extension that asked for one and in the call log (usr_callog.htm)
 // of its users in headless Chromium. Agent 203 opens the queue page of
@@ -261,6 +262,15 @@ TEST_F(whole_phones, every_transport_registers_talks_and_leaves_its_records)
         EXPECT_TRUE(wait_more(*phones[m.extension], "CALL_CLOSED", ended, 20)) << m.extension;
     }
     std::vector<std::string> heard = heard_lines(capture);
+    // 202 heard 201's tone in the first call: the daemon decrypted 201's
+    // SRTP (1.2 s of it, after the first fifth of a second).
+    std::string codec;
+    std::vector<std::string> to_202 = heard_payloads(heard, {members[0].media, members[0].media + 3}, codec);
+    std::string from_201 = heard_span(to_202, codec, 10, 60, folder() + "/heard-202-from-201.raw");
+    ASSERT_FALSE(from_201.empty()) << to_202.size() << " packets to 202";
+    std::vector<double> power = band_powers(from_201, {440, 500, 1000, 1500});
+    for (size_t i = 1; i < power.size(); i++)
+        EXPECT_GT(power[0], 100 * power[i]) << "440 Hz against the band " << i;
     for (const room_member& m : members) {
         std::string input =
             heard_g711(heard, {m.media, m.media + 3}, 3, folder() + "/heard-" + std::to_string(m.extension) + ".raw");
