@@ -26,6 +26,10 @@ const user_change_column user_change_columns[] = {
 // same reach as forwarding to them).
 const char* const forwarding_columns[] = {"dnd", "cfa", "cfb", "cfn", "cfn_timeout", "cfr", "cell_dis", "cell_time"};
 
+// Logging in and out of the queues that list him, as his phone's star codes
+// do ("agent_login" stores nothing: extension_fields.h).
+const char* const agent_state_name = "agent_login";
+
 }
 
 bool single_request_column_allowed(const str& column)
@@ -33,6 +37,8 @@ bool single_request_column_allowed(const str& column)
     for (const char* name : forwarding_columns)
         if (column == name)
             return true;
+    if (column == agent_state_name)
+        return true;
     for (const user_change_column& entry : user_change_columns)
         if (column == entry.column)
             return get_setting(entry.setting) == "true";

@@ -1,8 +1,9 @@
 // accounts/user_change_columns.h -- which extension columns a user may write
-// himself: call forwarding, do-not-disturb and the cell phone numbers always,
-// the columns behind the usr_change_* settings only while their setting is
-// exactly "true". The user pages show a field by the same rule that the form
-// and the single-request logins apply when they write it.
+// himself: call forwarding, do-not-disturb, the cell phone numbers and his
+// agent state ("agent_login") always, the columns behind the usr_change_*
+// settings only while their setting is exactly "true". The user pages show a
+// field by the same rule that the form and the single-request logins apply
+// when they write it.
 // Owns:    nothing but the constant column-to-setting table.
 // Lock:    none (settings are read through get_setting).
 // Runs on: any thread.

@@ -10,7 +10,8 @@
 # vendor's format asks for its namespace URI, which is a name, not a link); no file
 # writes a value raw through {ssi var}, {ssi edit} or {ssi arg} (built-in
 # pages use varh, varv or varx; the raw ones are for administrators' own
-# templates).
+# templates); no page is a placeholder (one that shows the {lng placeholder}
+# text in place of its content).
 # Prints each fault and exits 1 when there is one.
 # One node and one xmllint process check all the scripts and XML files: a
 # node start costs a third of a CPU second, and there are dozens of scripts.
@@ -60,6 +61,7 @@ for line in dict_lines[1:]:
                 texts[(group.lower(), fields[1].lower(), code)] = text
 
 raw_value = re.compile(rb'\{ssi\s+(var|edit|arg)(?=[\s}])')
+placeholder = re.compile(rb'\{lng\s+placeholder\s*\}', re.IGNORECASE)
 # Compiles each file named on the command line the way `node --check` does
 # (as the body of a CommonJS module function) and prints the names that fail.
 node_check = '''
@@ -106,6 +108,8 @@ for folder, _, files in os.walk(root):
             wanted = audience(name)
             if wanted and ('{ssi permission %s}' % wanted).encode() not in data:
                 faults.append('%s: no permission marker for %s' % (name, wanted))
+            if placeholder.search(data):
+                faults.append('%s: is a placeholder' % name)
             for key in re.findall(rb'\{lng\s+([^}\s]+)\s*\}', data):
                 key = key.decode().lower()
                 for code in ('en', 'de'):

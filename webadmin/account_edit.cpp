@@ -170,10 +170,17 @@ void store_image_upload(const edit_scope& scope, table& detail, const std::map<s
         detail.set(scope.detail_row, column, "http://{x-pre-http}/images/" + name, false, false);
 }
 
+// An extension's "agent_login" is no column but goes through the rule
+// like one: it logs the agent in or out of his queues.
+bool is_detail_field(const edit_scope& scope, table& detail, const str& column)
+{
+    return detail.has_column(column) || (scope.detail_table == "extensions" && column == "agent_login");
+}
+
 // A field named after a column of the detail table.
 void store_detail_field(const edit_scope& scope, table& detail, const str& column, const str& value)
 {
-    if (!detail.has_column(column))
+    if (!is_detail_field(scope, detail, column))
         return;
     if (!field_permitted(scope, scope.detail_table, scope.detail_row, column)) {
         log_refused(scope, scope.detail_table, column);

@@ -1,6 +1,7 @@
-// The columns a user may write himself and the page feature names that follow
-// the same rule: forwarding always, the usr_change_* columns only while their
-// setting is exactly "true", the SIP password shown while perm_sip_pass is.
+// The columns a user may write himself (and his agent state) and the page
+// feature names that follow the same rule: forwarding always, the
+// usr_change_* columns only while their setting is exactly "true", the SIP
+// password shown while perm_sip_pass is.
 #include <gtest/gtest.h>
 
 #include "accounts/user_change_columns.h"
@@ -35,6 +36,7 @@ TEST_F(user_change_columns, columns_by_setting)
         {"true", "password", true},  {"false", "password", false},   {"", "password", false},
         {"yes", "password", false},  {"true", "mac", false},         {"true", "admin", false},
         {"false", "cell_dis", true}, {"false", "cell_time", true},   {"false", "cell_mwi", false},
+        {"false", "agent_login", true},
     };
     for (const column_case& c : cases) {
         set_setting_raw(setting_usr_change_sippass, c.sippass);

@@ -3,7 +3,8 @@
 // the drawn images, the copied script libraries) and fails on a page without
 // its permission marker, a {lng} key without a German text, a reference to
 // another host outside the copied libraries, a broken image, script or XML
-// file, a raw value written with var, edit or arg.
+// file, a raw value written with var, edit or arg, a page that is a
+// placeholder.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -93,10 +94,13 @@ TEST(built_in_files_check, each_fault_is_found)
         {"usr_v.htm", "<!-- {ssi permission user} --><b>{ssi var name}</b>", "usr_v.htm: writes a raw value with {ssi var}"},
         {"e.txt", "{ssi  edit x}", "e.txt: writes a raw value with {ssi edit}"},
         {"a.js", "var a = '{ssi arg}';", "a.js: writes a raw value with {ssi arg}"},
+        {"usr_p.htm", "<!-- {ssi permission user} --><p>{lng placeholder}</p>", "usr_p.htm: is a placeholder"},
+        {"p.html", "<p>{lng  Placeholder }</p>", "p.html: is a placeholder"},
     };
     for (const fault_case& c : cases) {
         scratch_directory dir("pbx-check");
-        std::ofstream(dir.file("dict.txt")) << "group\titem\ten\tde\n\tonly_en\tEnglish\t\n";
+        std::ofstream(dir.file("dict.txt")) << "group\titem\ten\tde\n\tonly_en\tEnglish\t\n"
+                                              "\tplaceholder\tNot yet\tNoch nicht\n";
         command_output("mkdir -p " + dir.file("img"));
         std::ofstream(dir.file(c.name)) << c.content;
         std::string out = command_output(checker() + dir.path + "; echo rc=$?");

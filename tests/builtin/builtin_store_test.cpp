@@ -331,8 +331,8 @@ TEST_F(builtin_store, every_built_in_page_text_has_english_and_german)
 {
     load_dictionary();
     EXPECT_EQ(text_of(get_setting(setting_languages_web)), "en de");
-    EXPECT_FALSE(dict_try_translate("", "placeholder", "en").empty());
-    EXPECT_FALSE(dict_try_translate("", "placeholder", "de").empty());
+    EXPECT_FALSE(dict_try_translate("", "total", "en").empty());
+    EXPECT_FALSE(dict_try_translate("", "total", "de").empty());
 }
 
 }

@@ -123,8 +123,10 @@ TEST_F(account_messages_daemon, checksync_reaches_the_linked_registration_and_sq
     EXPECT_NE(sipp_messages(phone201).find("Event: check-sync"), std::string::npos) << sipp_messages(phone201);
 
     std::string user = user_session();
+    // The page's menu reads "queue" (an empty one names no queue).
     get("/usr_acd.htm?sq=502", user);
-    EXPECT_EQ(session_variable(user, "queue"), "(unset)") << "502 is not in the list";
+    std::string chosen = session_variable(user, "queue");
+    EXPECT_TRUE(chosen == "(unset)" || chosen.empty()) << chosen << ": 502 is not in the list";
     get("/usr_acd.htm?sq=501", user);
     EXPECT_EQ(session_variable(user, "queue"), "16");
 }

@@ -2,7 +2,8 @@
 // started pbx, seen with curl: the select offers the languages of the
 // setting, a login that chose German gets the pages in German, every page
 // answers for a user, and Save posts `editaccount`, which stores the fields
-// a user may change.
+// a user may change; the agent's queue page logs him in to his queues and
+// out again.
 #include "tests/webadmin/login_daemon_fixture.h"
 
 namespace user_pages_daemon_test {
@@ -13,6 +14,7 @@ class user_pages_daemon : public login_daemon_test::login_daemon {};
 
 TEST_F(user_pages_daemon, the_login_language_select_and_the_pages_in_that_language)
 {
+    write_account_rows(dir, 31, 1, "acds", "500", {{"jump", "201"}, {"all_agents", "201"}});
     start_web("<languages_web>en de</languages_web>");
     std::string visitor = new_session();
     answer login_page = get("/login.htm", visitor);
@@ -33,7 +35,7 @@ TEST_F(user_pages_daemon, the_login_language_select_and_the_pages_in_that_langua
     } pages[] = {
         {"usr_settings.htm", "Einstellungen", true},       {"usr_redirection.htm", "Umleitung", true},
         {"usr_email.htm", "E-Mail", true},                 {"usr_feature_codes.htm", "Sterncodes", false},
-        {"usr_status.htm", "Status", false},
+        {"usr_status.htm", "Status", false},       {"usr_acd.htm", "orva PBX", true},
     };
     for (const page_case& c : pages) {
         answer page = get(std::string("/") + c.page, user);
@@ -56,6 +58,21 @@ TEST_F(user_pages_daemon, the_login_language_select_and_the_pages_in_that_langua
     EXPECT_EQ(extension_cell(11, "cfa"), "300");
     EXPECT_EQ(extension_cell(11, "first_name"), "");
     EXPECT_EQ(extension_cell(11, "web_pass"), "pw201");
+
+    // The agent page's buttons: agent_login is no column, but logs in and out.
+    struct agent_case {
+        const char* value;
+        bool listed;
+    } agent_steps[] = {{"true", true}, {"false", false}};
+    for (const agent_case& c : agent_steps) {
+        answer posted = curl("-H 'Cookie: session=" + user + "' -d 'agent_login=" + c.value +
+                             "&editaccount=true' '" + url("/usr_acd.htm") + "'");
+        EXPECT_EQ(posted.status(), "HTTP/1.1 200 Ok") << posted.text;
+        std::string queue = slurp_file(dir + "/acds/31.xml");
+        EXPECT_EQ(queue.find("<agents>201</agents>") != std::string::npos, c.listed) << c.value << "\n" << queue;
+        EXPECT_NE(posted.body().find(c.listed ? "class=\"state-on\"" : "class=\"state-off\""), std::string::npos)
+            << posted.body();
+    }
 }
 
 }  // namespace user_pages_daemon_test
