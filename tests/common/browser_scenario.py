@@ -140,10 +140,10 @@ class scenario:
             lambda d: d.execute_script("return window.save_pending !== true && document.readyState === 'complete'"))
         print("saved %s: %s" % (page, self.driver.current_url))
 
-    def page(self, page, values, button):
+    def page(self, page, values, button, shot=None):
         self.open(page)
         self.fill(page, values)
-        self.screenshot(page)
+        self.screenshot(shot or page)
         self.save(page, button)
 
     def account_id(self, name):
@@ -178,7 +178,7 @@ class scenario:
         self.open("dom_index.htm?id=" + account)
         for page, values, button in pages:
             values = [(f, self.args.menu if v == "MENU" else v) for f, v in values]
-            self.page(page, values, button)
+            self.page(page, values, button, page.replace(".htm", "_" + name))
 
     def run(self):
         a = self.args
@@ -211,7 +211,6 @@ class scenario:
         print("done")
 
     def trunk(self):
-        from selenium.webdriver.common.by import By
         a = self.args
         self.open("dom_create_trunk.htm")
         self.fill("dom_create_trunk.htm", [("name", "prov"), ("type", "gateway"), ("to", "127.0.0.1"),
@@ -221,8 +220,6 @@ class scenario:
         self.fill("dom_trunk_edit.htm", [("aadr", a.provider), ("remote_party", "2125550100"), ("dis", "false")])
         self.screenshot("dom_trunk_edit.htm")
         self.save("dom_trunk_edit.htm", "trunk_save")
-        self.trunk_url = self.driver.current_url
-        del By
 
     def dial_plan(self):
         from selenium.webdriver.common.by import By

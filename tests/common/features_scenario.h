@@ -21,6 +21,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <regex>
 #include <string>
 #include <utility>
@@ -245,6 +246,28 @@ protected:
         size_t end = old.rfind("</pbx-config>");
         return end == std::string::npos ? old : old.substr(0, end) + added + old.substr(end);
     }
+
+    // The row file of the account's details (its row of the table its type
+    // names), found through its number: the document gives the details row
+    // the account's number, the pages number each table's rows from 1. ""
+    // when no account has the number.
+    std::string details_file(const std::string& number) const
+    {
+        auto known = details_files.find(number);
+        if (known != details_files.end())
+            return known->second;
+        std::string found = command_output("grep -l '<name>" + number + "</name>' '" + dir + "'/user_alias/*.xml");
+        size_t slash = found.rfind('/', found.find(".xml"));
+        if (found.empty() || slash == std::string::npos)
+            return "";
+        int alias = atoi(found.c_str() + slash + 1);
+        int user = atoi(row_file_cell(dir, "user_alias", alias, "user").c_str());
+        std::string path = dir + "/" + row_file_cell(dir, "users", user, "type") + "/" +
+                           row_file_cell(dir, "users", user, "id") + ".xml";
+        details_files[number] = path;
+        return path;
+    }
+    mutable std::map<std::string, std::string> details_files;   // number -> its details row file
 
     static std::string password_of(const std::string& extension) { return "Change-Me-" + extension; }
 
