@@ -21,6 +21,7 @@
 import argparse
 import base64
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -80,6 +81,7 @@ class scenario:
         self.driver = driver
         self.args = args
         self.shot = 0
+        self.pages_shot = set()
 
     def loaded(self, d):
         return d.execute_script("return document.readyState") == "complete"
@@ -90,7 +92,13 @@ class scenario:
         WebDriverWait(self.driver, 30).until(self.loaded)
 
     def screenshot(self, name):
-        """The whole page as a PNG in the shots folder, numbered in order."""
+        """The whole page as a PNG in the shots folder, numbered in order;
+        a page seen before (another account's) is not taken again: a
+        capture costs almost a CPU second."""
+        page = re.sub(r"_[0-9]+$", "", name.replace(".htm", ""))
+        if page in self.pages_shot:
+            return
+        self.pages_shot.add(page)
         self.shot += 1
         path = os.path.join(self.args.shots, "%02d_%s.png" % (self.shot, name.replace(".htm", "").replace("?", "_")))
         metrics = self.driver.execute_cdp_cmd("Page.getLayoutMetrics", {})["cssContentSize"]
@@ -162,11 +170,13 @@ class scenario:
     def create_account(self, kind, name):
         self.open("dom_acclist.htm")
         self.fill("dom_acclist.htm", [("type", kind), ("account", name)])
+        self.screenshot("dom_acclist_" + name)
         self.save("dom_acclist.htm", "type_create")
 
     def create_extension(self, number, password, first, display, pin, email):
         self.open("dom_acclist.htm")
         self.fill("dom_acclist.htm", [("account1", number), ("pass_sip1", password), ("pin1", pin)])
+        self.screenshot("dom_acclist_" + number)
         self.save("dom_acclist.htm", "batch_create")
         self.account_pages(number, extension_pages(number, password, first, display, pin, email))
 
@@ -250,6 +260,10 @@ def main():
         parser.add_argument(name, required=True)
     args = parser.parse_args()
     os.makedirs(args.shots, exist_ok=True)
+    # The shots of an earlier run of the same test, numbered otherwise.
+    for old in os.listdir(args.shots):
+        if re.match(r"[0-9]+_.*\.png$", old):
+            os.remove(os.path.join(args.shots, old))
     env = dict(os.environ)
     env["HOME"] = args.home
     session = chromium_page.browser_session(env)
