@@ -5,10 +5,24 @@
 // scenario starts doc/features.xml this way, with the prompts of the build
 // and baresip phones of its extensions; the first-calls tests adapt
 // doc/first.xml with the same function.
+//
+// With PBX_FEATURES_DIRECTORY set in the environment, start_features starts
+// the daemon on a copy of that working directory instead (the configuration
+// made through the pages by tests/common/browser_scenario.h, which holds the
+// document's objects, the peer addresses 127.0.0.1:5070, :2525 and :8089
+// among them): those addresses are replaced in the copied files as in the
+// document, the test's settings are put into its pbx.xml, and a test's own
+// additions to the document ("</Config>" replaced by SetEntry elements)
+// become row files. Other replacements of a test cannot be applied to a
+// directory: start_features then fails.
 #pragma once
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +31,7 @@
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
 #include "tests/common/line_daemon_client.h"
+#include "tests/common/row_files.h"
 #include "tests/common/test_paths.h"
 #include "tests/common/wait_until.h"
 
@@ -127,6 +142,9 @@ protected:
     // within 20 s.
     bool start_features(const std::string& settings, const document_replacements& more = {})
     {
+        const char* from = getenv("PBX_FEATURES_DIRECTORY");
+        if (from && *from)
+            return start_from_directory(from, settings, more);
         std::string document = folder() + "/features.xml";
         document_replacements replacements = peer_addresses();
         replacements.insert(replacements.end(), more.begin(), more.end());
@@ -139,6 +157,117 @@ protected:
         daemon_pid = start(args);
         return wait_connect("127.0.0.1", sip_port, 20) && wait_log("Restoring default configuration", 20);
     }
+
+    // start_features on a copy of the directory from (see the top).
+    bool start_from_directory(const std::string& from, const std::string& settings,
+                              const document_replacements& more)
+    {
+        std::string copied = command_output("cp -a '" + from + "/.' '" + dir + "/' && echo copied");
+        if (copied.find("copied") == std::string::npos)
+            return false;
+        std::string files = command_output("grep -rlIF -e 127.0.0.1:5070 -e 127.0.0.1:2525 -e 127.0.0.1:8089 '" +
+                                           dir + "'");
+        for (size_t at = 0; at < files.size();) {
+            size_t end = files.find('\n', at);
+            if (end == std::string::npos)
+                end = files.size();
+            std::string path = files.substr(at, end - at);
+            at = end + 1;
+            if (!path.empty() && !write_adapted_document(path, path, peer_addresses_in(slurp_file(path))))
+                return false;
+        }
+        for (const auto& r : more)
+            if (r.first != "</Config>" || !write_set_entries(r.second))
+                return false;
+        write_text_file(dir + "/pbx.xml", merged_settings(slurp_file(dir + "/pbx.xml"), settings_text(settings)));
+        daemon_pid = start(foreground_args());
+        return wait_connect("127.0.0.1", sip_port, 20);
+    }
+
+    // The peer addresses that stand in text.
+    document_replacements peer_addresses_in(const std::string& text) const
+    {
+        document_replacements out;
+        for (const auto& r : peer_addresses())
+            if (text.find(r.first) != std::string::npos)
+                out.push_back(r);
+        return out;
+    }
+
+    // Each SetEntry element of the text as the row file it would write (at
+    // the next free number when the row exists); false when there is none.
+    bool write_set_entries(const std::string& text)
+    {
+        std::regex entry("<SetEntry table=\"([a-z_]+)\" row=\"([0-9]+)\">([\\s\\S]*?)</SetEntry>");
+        std::regex column("<Column name=\"([a-z_0-9]+)\">([^<]*)</Column>");
+        int written = 0;
+        for (auto e = std::sregex_iterator(text.begin(), text.end(), entry); e != std::sregex_iterator(); ++e) {
+            std::string table = (*e)[1].str(), body = (*e)[3].str();
+            int row = std::stoi((*e)[2].str());
+            std::string next = slurp_file(dir + "/" + table + "/index.txt");
+            if (access((dir + "/" + table + "/" + std::to_string(row) + ".xml").c_str(), F_OK) == 0 && !next.empty())
+                row = std::stoi(next);
+            row_cells cells;
+            for (auto c = std::sregex_iterator(body.begin(), body.end(), column); c != std::sregex_iterator(); ++c)
+                cells.push_back({(*c)[1].str(), xml_unescaped((*c)[2].str())});
+            write_row_file(dir, table, row, cells);
+            written++;
+        }
+        return written > 0;
+    }
+
+    static std::string xml_unescaped(std::string text)
+    {
+        const std::pair<const char*, const char*> entities[] = {
+            {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+        for (const auto& e : entities)
+            for (size_t at = text.find(e.first); at != std::string::npos; at = text.find(e.first, at + 1))
+                text.replace(at, strlen(e.first), e.second);
+        return text;
+    }
+
+    // The settings file old with each element of the document fresh put in
+    // place of its own.
+    static std::string merged_settings(std::string old, const std::string& fresh)
+    {
+        std::regex element("<([a-z_0-9]+)>[^<]*</\\1>|<([a-z_0-9]+)/>");
+        size_t body = fresh.find("<pbx-config>");
+        std::string elements = body == std::string::npos ? fresh : fresh.substr(body + 12);
+        std::string added;
+        for (auto e = std::sregex_iterator(elements.begin(), elements.end(), element); e != std::sregex_iterator();
+             ++e) {
+            std::string name = (*e)[1].matched ? (*e)[1].str() : (*e)[2].str();
+            if (name == "pbx-config")
+                continue;
+            std::regex own("<" + name + ">[^<]*</" + name + ">|<" + name + "/>");
+            old = std::regex_replace(old, own, "");
+            added += e->str();
+        }
+        size_t end = old.rfind("</pbx-config>");
+        return end == std::string::npos ? old : old.substr(0, end) + added + old.substr(end);
+    }
+
+    // The row file of the account's details (its row of the table its type
+    // names), found through its number: the document gives the details row
+    // the account's number, the pages number each table's rows from 1. ""
+    // when no account has the number.
+    std::string details_file(const std::string& number) const
+    {
+        auto known = details_files.find(number);
+        if (known != details_files.end())
+            return known->second;
+        std::string found = command_output("grep -l '<name>" + number + "</name>' '" + dir + "'/user_alias/*.xml");
+        size_t slash = found.rfind('/', found.find(".xml"));
+        if (found.empty() || slash == std::string::npos)
+            return "";
+        int alias = atoi(found.c_str() + slash + 1);
+        int user = atoi(row_file_cell(dir, "user_alias", alias, "user").c_str());
+        std::string path = dir + "/" + row_file_cell(dir, "users", user, "type") + "/" +
+                           row_file_cell(dir, "users", user, "id") + ".xml";
+        details_files[number] = path;
+        return path;
+    }
+    mutable std::map<std::string, std::string> details_files;   // number -> its details row file
 
     static std::string password_of(const std::string& extension) { return "Change-Me-" + extension; }
 

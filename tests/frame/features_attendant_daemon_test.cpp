@@ -83,10 +83,10 @@ protected:
             << name << " hears " << heard << " Hz: " << power[0] << ", its own " << own << " Hz: " << power[1];
     }
 
-    // The flag's stored state (600 is row 10 of the document).
+    // The flag's stored state.
     std::string flag_state() const
     {
-        std::string row = slurp_file(dir + "/srvflags/10.xml");
+        std::string row = slurp_file(details_file("600"));
         size_t from = row.find("<state>");
         if (from == std::string::npos)
             return "";

@@ -20,10 +20,10 @@ protected:
         ASSERT_NO_FATAL_FAILURE(start_with_phones({201, 202, 203, 204}));
     }
 
-    // The queue's logged-in agents (queue 500 is row 8 of the document).
+    // The queue's logged-in agents.
     std::string agents() const
     {
-        std::string row = slurp_file(dir + "/acds/8.xml");
+        std::string row = slurp_file(details_file("500"));
         size_t from = row.find("<agents>");
         if (from == std::string::npos)
             return "";

@@ -73,6 +73,13 @@ TEST_F(user_pages_daemon, the_login_language_select_and_the_pages_in_that_langua
         EXPECT_NE(posted.body().find(c.listed ? "class=\"state-on\"" : "class=\"state-off\""), std::string::npos)
             << posted.body();
     }
+
+    // The voicemail mail is one of the styles the mail is sent in (a box
+    // stored "true", with which no mail went out).
+    std::string form = get("/usr_email.htm", user).body();
+    EXPECT_NE(form.find("<select id=\"email_vmail\" name=\"email_vmail\">"), std::string::npos) << form;
+    for (const char* style : {"none", "plain", "attach"})
+        EXPECT_NE(form.find(std::string("<option value=\"") + style + "\""), std::string::npos) << style << form;
 }
 
 }  // namespace user_pages_daemon_test
