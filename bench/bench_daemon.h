@@ -104,15 +104,16 @@ inline bench_daemon bench_daemon_dir()
     return d;
 }
 
-// Starts the daemon in d.dir, its output going nowhere: the built pbx, or,
-// with prepare set, this program forked into pbx_main after prepare ran in
-// the child (no other thread runs there yet).
-inline void bench_daemon_start(bench_daemon& d, void (*prepare)())
+// Starts the daemon in d.dir, its output going nowhere: the built pbx (or the
+// binary given, e.g. an earlier build's, to compare with), or, with prepare
+// set, this program forked into pbx_main after prepare ran in the child (no
+// other thread runs there yet).
+inline void bench_daemon_start(bench_daemon& d, void (*prepare)(), const std::string& binary = "")
 {
     d.pid = fork();
     if (d.pid != 0)
         return;
-    std::string bin = prepare ? "pbx" : std::string(PBX_BIN_DIR) + "/pbx";
+    std::string bin = prepare ? "pbx" : !binary.empty() ? binary : std::string(PBX_BIN_DIR) + "/pbx";
     std::vector<std::string> args = {bin, "--no-daemon", "--dir", d.dir, "--http-port", std::to_string(d.http),
                                      "--https-port", std::to_string(d.https)};
     std::vector<char*> argv;

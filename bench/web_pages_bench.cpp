@@ -27,6 +27,12 @@
 // Time is CPU seconds per request (UseManualTime), so the report's ratio,
 // peer time / our time, is our requests per CPU second over nginx's.
 // PBX_WEB_BENCH_SECONDS and PBX_WEB_BENCH_ROUNDS shorten a trial run.
+//
+// PBX_WEB_BENCH_BASELINE names the pbx of an earlier build: a daemon of it
+// then serves the same case beside ours, its runs alternating with ours and
+// nginx's in every round, and our benchmark's counters carry its median
+// (baseline_*) and our requests per CPU second over its (ours_over_baseline),
+// so a change is measured against the build before it in the same run.
 #include <benchmark/benchmark.h>
 
 #include <sys/stat.h>
@@ -52,7 +58,7 @@ struct load_run {
 };
 
 struct case_figures {
-    std::vector<load_run> ours, nginx;
+    std::vector<load_run> ours, nginx, baseline;
     std::string error;
     double bytes_per_request = 0;
 };
@@ -236,10 +242,10 @@ void add_setting(const bench_daemon& d, const std::string& element)
     std::ofstream(d.dir + "/pbx.xml") << xml;
 }
 
-// Runs a case: the daemon and nginx side by side, the load alternating.
-case_figures measure(const std::string& name)
+// A daemon for the case with its files, from binary (empty: this build's
+// pbx); pid -1 when it does not listen.
+bench_daemon start_case_daemon(const std::string& name, const std::string& binary)
 {
-    case_figures f;
     bench_daemon d = bench_daemon_dir();
     add_setting(d, "<http_rate>" + std::to_string(env_number("PBX_WEB_BENCH_HTTP_RATE", 1000)) + "</http_rate>");
     if (name == "page")
@@ -248,10 +254,34 @@ case_figures measure(const std::string& name)
         write_portal_user(d.dir);
     if (name == "firmware")
         write_firmware(d.dir + "/tftp");
-    bench_daemon_start(d, nullptr);
+    bench_daemon_start(d, nullptr, binary);
     if (!bench_daemon_wait(d)) {
+        bench_daemon_stop(d);
+        d.pid = -1;
+    }
+    return d;
+}
+
+// The session cookie a case's requests carry on daemon d (none for most).
+std::string case_cookie(const std::string& name, const bench_daemon& d)
+{
+    return name == "page" ? new_session(d.http) : name == "portal" ? user_session(d.http) : "";
+}
+
+// Runs a case: the daemon and nginx side by side, the load alternating.
+case_figures measure(const std::string& name)
+{
+    case_figures f;
+    bench_daemon d = start_case_daemon(name, "");
+    const char* baseline_binary = getenv("PBX_WEB_BENCH_BASELINE");
+    bench_daemon base;
+    if (baseline_binary && *baseline_binary)
+        base = start_case_daemon(name, baseline_binary);
+    if (d.pid < 0 || (baseline_binary && *baseline_binary && base.pid < 0)) {
         f.error = "pbx did not listen";
         bench_daemon_stop(d);
+        if (!base.dir.empty())
+            bench_daemon_stop(base);
         return f;
     }
     std::string path = name == "page"       ? "/login.htm"
@@ -260,8 +290,11 @@ case_figures measure(const std::string& name)
                                             : "/wac/css/reset.css";
     int connections = name == "firmware" ? 20 : 16;
     bool tls = name == "https";
-    std::string ours_url = std::string(tls ? "https" : "http") + "://127.0.0.1:" +
-                           std::to_string(tls ? d.https : d.http) + path;
+    auto url_of = [&](const bench_daemon& daemon) {
+        return std::string(tls ? "https" : "http") + "://127.0.0.1:" +
+               std::to_string(tls ? daemon.https : daemon.http) + path;
+    };
+    std::string ours_url = url_of(d);
 
     // nginx's root gets the bytes ours answers (for the page: expanded).
     std::string peer_dir = bench_temp_dir();
@@ -269,7 +302,7 @@ case_figures measure(const std::string& name)
     // nginx's worker runs as nobody: the files must be readable to others.
     command_output("mkdir -p '" + root + "/wac/css' '" + root + "/tftp' '" + peer_dir + "/body' && chmod 755 '" +
                    peer_dir + "'");
-    std::string cookie = name == "page" ? new_session(d.http) : name == "portal" ? user_session(d.http) : "";
+    std::string cookie = case_cookie(name, d);
     std::string bytes = command_output("curl -s -k " + (cookie.empty() ? "" : "-H 'Cookie: session=" + cookie + "' ") +
                                        "'" + ours_url + "'");
     std::ofstream(root + path, std::ios::binary) << bytes;
@@ -279,24 +312,33 @@ case_figures measure(const std::string& name)
     pid_t nginx = start_nginx(peer_dir, root, peer_port, pem);
     std::string peer_url = std::string(tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(peer_port) + path;
     std::string peer_bytes = command_output("curl -s -k '" + peer_url + "'");
-    if (bytes.size() < 100 || peer_bytes != bytes) {
-        f.error = "the two servers do not answer the same bytes (" + std::to_string(bytes.size()) + ", " +
-                  std::to_string(peer_bytes.size()) + ")";
+    std::string base_bytes = peer_bytes;
+    if (base.pid > 0) {
+        std::string base_cookie = case_cookie(name, base);
+        base_bytes = command_output("curl -s -k " +
+                                    (base_cookie.empty() ? "" : "-H 'Cookie: session=" + base_cookie + "' ") + "'" +
+                                    url_of(base) + "'");
+    }
+    if (bytes.size() < 100 || peer_bytes != bytes || base_bytes != bytes) {
+        f.error = "the servers do not answer the same bytes (" + std::to_string(bytes.size()) + ", " +
+                  std::to_string(peer_bytes.size()) + ", " + std::to_string(base_bytes.size()) + ")";
     } else {
         f.bytes_per_request = (double)bytes.size();
         int rounds = env_number("PBX_WEB_BENCH_ROUNDS", 5);
         for (int i = 0; i < rounds; i++) {
-            if (name == "page")
-                cookie = new_session(d.http);     // a level-4 session lives for a minute
-            if (name == "portal")
-                cookie = user_session(d.http);
-            f.ours.push_back(run_wrk(ours_url, cookie, bench_cpu_seconds, d.pid, connections));
+            // A new session each run: a level-4 session lives for a minute.
+            f.ours.push_back(run_wrk(ours_url, case_cookie(name, d), bench_cpu_seconds, d.pid, connections));
+            if (base.pid > 0)
+                f.baseline.push_back(
+                    run_wrk(url_of(base), case_cookie(name, base), bench_cpu_seconds, base.pid, connections));
             f.nginx.push_back(run_wrk(peer_url, "", bench_tree_cpu_seconds, nginx, connections));
         }
     }
     stop_process(nginx);
     bench_remove_dir(peer_dir);
     bench_daemon_stop(d);
+    if (base.pid > 0)
+        bench_daemon_stop(base);
     return f;
 }
 
@@ -344,10 +386,18 @@ void one_manual_run(benchmark::internal::Benchmark* b)
 void report_case(benchmark::State& state, const char* name, bool peer)
 {
     const case_figures& f = figures_of(name);
-    if (!f.error.empty())
+    if (!f.error.empty()) {
         state.SkipWithError(f.error.c_str());
-    else
-        report(state, peer ? f.nginx : f.ours, f.bytes_per_request);
+        return;
+    }
+    report(state, peer ? f.nginx : f.ours, f.bytes_per_request);
+    if (peer || f.baseline.empty())
+        return;
+    load_run base = median_run(f.baseline);
+    double base_rate = requests_per_cpu_second(base);
+    state.counters["baseline_requests_per_cpu_s"] = base_rate;
+    state.counters["baseline_cpu_us_per_request"] = base.requests > 0 ? base.cpu_seconds * 1e6 / base.requests : 0;
+    state.counters["ours_over_baseline"] = base_rate > 0 ? requests_per_cpu_second(median_run(f.ours)) / base_rate : 0;
 }
 
 void BM_web_served(benchmark::State& state, const char* name)

@@ -48,6 +48,7 @@ struct dispatch_request {
     str path;
     str first_directory;
     str user_agent;
+    str session_id;         // the cookie's session value, read before the lock
     std::map<str, str> query;
     str page;               // the page answered: the path, or for the root the session's start page
 };
@@ -422,6 +423,8 @@ void http_request::dispatch(const str& message)
         return;
     }
     read_page_ahead(d);
+    // The cookie is read here, so that the lock is held only for the look-up.
+    d.session_id = d.head.header_value("Cookie", ':', " \t").get_param("session", ';').field(0, ' ');
     {
         application_lock_scope hold;
         dispatch_with_lock(d);
@@ -432,7 +435,7 @@ void http_request::dispatch(const str& message)
 // The session that the request's cookie names, if any.
 static bool find_request_session(http_request& request, dispatch_request& d)
 {
-    request.session_id = d.head.header_value("Cookie", ':', " \t").get_param("session", ';').field(0, ' ');
+    request.session_id = d.session_id;
     request.session = find_http_session(request.session_id);
     if (request.session == nullptr)
         request.session_id = str();
