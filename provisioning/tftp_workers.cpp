@@ -3,6 +3,7 @@
 
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,16 +29,24 @@ struct worker {
     bool running = false;
 };
 
-// The datagrams waiting on the transfer's socket, each handled in turn.
+// The datagrams waiting on the transfer's socket, each handled in turn. The
+// read that finds none is the socket's normal end here, not an error to log.
 void serve_socket(tftp_transfer& t, const rtimestamp& now)
 {
+    char buffer[65536];
     str data;
     ip_adr sender;
     while (!t.finished) {
-        t.socket.receive(data, sender);
-        if (data.empty())
+        sockaddr_storage from;
+        socklen_t length = sizeof from;
+        ssize_t n = recvfrom(t.socket.fd(), buffer, sizeof buffer, MSG_DONTWAIT, (sockaddr*)&from, &length);
+        int error = errno;
+        if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK || error == EINTR))
             return;
-        if (access_list_allows(sender.adr))
+        t.socket.take_received(n, error, from, length, buffer, sizeof buffer, data, sender);
+        if (n < 0)
+            return;
+        if (!data.empty() && access_list_allows(sender.adr))
             tftp_transfer_on_packet(t, data, sender, now);
     }
 }
