@@ -29,26 +29,24 @@ struct worker {
     bool running = false;
 };
 
-// The datagrams waiting on the transfer's socket, each handled in turn. The
-// read that finds none is the socket's normal end here, not an error to log.
+// One datagram of the transfer's socket. Only one: in lock-step there is
+// rarely a second, and the level-triggered set reports the socket again if
+// there is, so no read is spent finding it empty.
 void serve_socket(tftp_transfer& t, const rtimestamp& now)
 {
     char buffer[65536];
+    sockaddr_storage from;
+    socklen_t length = sizeof from;
+    ssize_t n = recvfrom(t.socket.fd(), buffer, sizeof buffer, MSG_DONTWAIT, (sockaddr*)&from, &length);
+    int error = errno;
+    // A read that finds none is no error to log here (a stray wake-up).
+    if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK || error == EINTR))
+        return;
     str data;
     ip_adr sender;
-    while (!t.finished) {
-        sockaddr_storage from;
-        socklen_t length = sizeof from;
-        ssize_t n = recvfrom(t.socket.fd(), buffer, sizeof buffer, MSG_DONTWAIT, (sockaddr*)&from, &length);
-        int error = errno;
-        if (n < 0 && (error == EAGAIN || error == EWOULDBLOCK || error == EINTR))
-            return;
-        t.socket.take_received(n, error, from, length, buffer, sizeof buffer, data, sender);
-        if (n < 0)
-            return;
-        if (!data.empty() && access_list_allows(sender.adr))
-            tftp_transfer_on_packet(t, data, sender, now);
-    }
+    t.socket.take_received(n, error, from, length, buffer, sizeof buffer, data, sender);
+    if (!data.empty() && access_list_allows(sender.adr))
+        tftp_transfer_on_packet(t, data, sender, now);
 }
 
 struct worker_state {

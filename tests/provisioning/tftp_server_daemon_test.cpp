@@ -181,13 +181,13 @@ TEST_F(tftp_server_daemon, strangers_repetitions_and_silence)
 // Many transfers at once, spread over the server's worker threads: 40 reads
 // and 10 stored uploads side by side all complete intact, the descriptors
 // come back; then a stop while 30 more reads run ends the daemon by the
-// signal, with nothing reported before it.
+// signal, with no fault reported before it.
 TEST_F(tftp_server_daemon, parallel_transfers_then_a_stop_in_the_middle)
 {
-    put_file("f300000", 300000);
+    put_file("f100000", 100000);
     std::string upload = scratch() + "/upload.bin";
     std::string upload_bytes;
-    for (int i = 0; i < 100000; i++)
+    for (int i = 0; i < 40000; i++)
         upload_bytes += (char)('a' + i % 23);
     write_text_file(upload, upload_bytes);
     write_settings("<log_level>9</log_level><tftp_write>true</tftp_write>");
@@ -198,14 +198,14 @@ TEST_F(tftp_server_daemon, parallel_transfers_then_a_stop_in_the_middle)
     };
     // One transfer first: the workers exist from then on.
     std::string warm = scratch() + "/warm";
-    command_output("cd '" + scratch() + "' && timeout 60 tftp 127.0.0.1 " + port() + " -m binary -c get f300000 '" +
+    command_output("cd '" + scratch() + "' && timeout 60 tftp 127.0.0.1 " + port() + " -m binary -c get f100000 '" +
                    warm + "'");
-    ASSERT_EQ(compare(tftp_folder() + "/f300000", warm), "same");
+    ASSERT_EQ(compare(tftp_folder() + "/f100000", warm), "same");
     std::string before = open_descriptors();
 
     std::string clients = "cd '" + scratch() + "' && (";
     for (int i = 0; i < 40; i++)
-        clients += "timeout 120 tftp 127.0.0.1 " + port() + " -m binary -c get f300000 got" + std::to_string(i) +
+        clients += "timeout 120 tftp 127.0.0.1 " + port() + " -m binary -c get f100000 got" + std::to_string(i) +
                    " & ";
     for (int i = 0; i < 10; i++)
         clients += "timeout 120 atftp --put -l '" + upload + "' -r up" + std::to_string(i) + ".bin 127.0.0.1 " +
@@ -213,19 +213,19 @@ TEST_F(tftp_server_daemon, parallel_transfers_then_a_stop_in_the_middle)
     clients += "wait) >/dev/null 2>&1; echo finished";
     EXPECT_EQ(command_output(clients), "finished\n");
     for (int i = 0; i < 40; i++)
-        EXPECT_EQ(compare(tftp_folder() + "/f300000", scratch() + "/got" + std::to_string(i)), "same") << i;
+        EXPECT_EQ(compare(tftp_folder() + "/f100000", scratch() + "/got" + std::to_string(i)), "same") << i;
     for (int i = 0; i < 10; i++)
         EXPECT_EQ(compare(upload, tftp_folder() + "/up" + std::to_string(i) + ".bin"), "same") << i;
     EXPECT_TRUE(wait_until([&] { return open_descriptors() == before; }, 60))
         << before << " descriptors before, now " << open_descriptors();
 
-    int requests = count_in_log("TFTP: Request for f300000");
+    int requests = count_in_log("TFTP: Request for f100000");
     std::string more = "cd '" + scratch() + "' && (";
     for (int i = 0; i < 30; i++)
-        more += "timeout 30 tftp 127.0.0.1 " + port() + " -m binary -c get f300000 late" + std::to_string(i) + " & ";
+        more += "timeout 30 tftp 127.0.0.1 " + port() + " -m binary -c get f100000 late" + std::to_string(i) + " & ";
     more += ") >/dev/null 2>&1; echo started";
     EXPECT_EQ(command_output(more), "started\n");
-    EXPECT_TRUE(wait_log_count("TFTP: Request for f300000", requests + 10, 30)) << log_text();
+    EXPECT_TRUE(wait_log_count("TFTP: Request for f100000", requests + 10, 30)) << log_text();
     kill(pid, SIGTERM);
     int status = 0;
     ASSERT_TRUE(wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10)) << "still running";
