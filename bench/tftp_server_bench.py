@@ -60,7 +60,7 @@ class cgroup:
             pass
 
 
-# A phone configuration of about 1.5 KB: forty lines of settings, a few of
+# A phone configuration of about 2 KB (4 blocks): forty lines of settings, a few of
 # them values of the daemon.
 TEMPLATE = "".join("setting.line%d=value %d of {ip} on port {sip-udp-port}\n" % (i, i) for i in range(40))
 

@@ -179,9 +179,9 @@ TEST_F(tftp_server_daemon, strangers_repetitions_and_silence)
 }
 
 // Many transfers at once, spread over the server's worker threads: 40 reads
-// and 10 stored uploads side by side all complete intact, the descriptors
-// come back; then a stop while 30 more reads run ends the daemon by the
-// signal, with no fault reported before it.
+// and 10 stored uploads side by side all complete intact, the reads' ports
+// close; then a stop while 30 more reads run ends the daemon by the signal,
+// with no fault reported before it.
 TEST_F(tftp_server_daemon, parallel_transfers_then_a_stop_in_the_middle)
 {
     put_file("f100000", 100000);
@@ -216,13 +216,15 @@ TEST_F(tftp_server_daemon, parallel_transfers_then_a_stop_in_the_middle)
         EXPECT_EQ(compare(tftp_folder() + "/f100000", scratch() + "/got" + std::to_string(i)), "same") << i;
     for (int i = 0; i < 10; i++)
         EXPECT_EQ(compare(upload, tftp_folder() + "/up" + std::to_string(i) + ".bin"), "same") << i;
-    EXPECT_TRUE(wait_until([&] { return open_descriptors() == before; }, 60))
+    // The reads' ports close with their last ACK; an upload keeps its port
+    // for its idle time, to acknowledge a repeated last block again.
+    EXPECT_TRUE(wait_until([&] { return std::stoi(open_descriptors()) <= std::stoi(before) + 10; }, 30))
         << before << " descriptors before, now " << open_descriptors();
 
     int requests = count_in_log("TFTP: Request for f100000");
-    std::string more = "cd '" + scratch() + "' && (";
+    std::string more = "(";
     for (int i = 0; i < 30; i++)
-        more += "timeout 30 tftp 127.0.0.1 " + port() + " -m binary -c get f100000 late" + std::to_string(i) + " & ";
+        more += "timeout 30 tftp 127.0.0.1 " + port() + " -m binary -c get f100000 /dev/null & ";
     more += ") >/dev/null 2>&1; echo started";
     EXPECT_EQ(command_output(more), "started\n");
     EXPECT_TRUE(wait_log_count("TFTP: Request for f100000", requests + 10, 30)) << log_text();
