@@ -2,59 +2,21 @@
 // opening transfers and handing them on while it asks the running table,
 // and 24 client threads each read their own generated text (a few of them
 // interrupted by a stranger's packets) or send an upload. Every text comes
-// back whole, every stranger gets ERROR 5, and once all is done no transfer
-// is left in the running table. Run under ThreadSanitizer by scripts/test.
+// back whole, every stranger gets ERROR 5, every upload block is
+// acknowledged, and each read leaves the running table as it ends. Run under
+// ThreadSanitizer by scripts/test.
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "provisioning/tftp_workers.h"
+#include "runtime/mutex.h"
+#include "tests/common/loopback_udp.h"
 #include "tests/common/wait_until.h"
 
 namespace tftp_workers_concurrency_test {
-
-// A client's UDP socket on 127.0.0.1 with a receive limit.
-struct client_socket {
-    int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    int port = 0;
-    client_socket()
-    {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, (sockaddr*)&a, sizeof a);
-        socklen_t length = sizeof a;
-        getsockname(fd, (sockaddr*)&a, &length);
-        port = ntohs(a.sin_port);
-        timeval limit{10, 0};
-        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    }
-    ~client_socket() { close(fd); }
-    std::string receive(int& from_port)
-    {
-        char buffer[1024];
-        sockaddr_in from{};
-        socklen_t length = sizeof from;
-        ssize_t n = recvfrom(fd, buffer, sizeof buffer, 0, (sockaddr*)&from, &length);
-        from_port = ntohs(from.sin_port);
-        return n < 0 ? std::string() : std::string(buffer, (size_t)n);
-    }
-    void send_to(int to_port, const std::string& packet)
-    {
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        to.sin_port = htons((uint16_t)to_port);
-        sendto(fd, packet.data(), packet.size(), 0, (sockaddr*)&to, sizeof to);
-    }
-};
 
 std::string header(int opcode, int block)
 {
@@ -62,7 +24,7 @@ std::string header(int opcode, int block)
 }
 
 // Every block of a read acknowledged to the end; what came, or a failure text.
-std::string read_all(client_socket& c, client_socket* stranger)
+std::string read_all(loopback_udp& c, loopback_udp* stranger)
 {
     std::string data;
     int expected = 1;
@@ -90,7 +52,7 @@ std::string read_all(client_socket& c, client_socket* stranger)
 }
 
 // Blocks of 512 bytes and a short last one; the last block acknowledged, or -1.
-int upload(client_socket& c, int first_port, int blocks)
+int upload(loopback_udp& c, int first_port, int blocks)
 {
     int acked = -1;
     int to = first_port;
@@ -114,10 +76,14 @@ std::string text_for(int i)
 
 TEST(tftp_workers_concurrency, many_transfers_at_once_come_back_whole)
 {
+    // The locks the runtime leaves off in a single-threaded test (the rings
+    // of shared strings among them) are on in the daemon; the workers
+    // outlive this case, so they stay on.
+    mutexes_disabled = false;
     const int readers = 20, uploaders = 4, all = readers + uploaders;
     str loopback((u8)127, (u8)0, (u8)0, (u8)1);
-    std::vector<client_socket> clients(all);
-    std::vector<client_socket> strangers(readers);
+    std::vector<loopback_udp> clients(all);
+    std::vector<loopback_udp> strangers(readers);
     std::vector<std::string> results(all);
     auto name_of = [](int i) { return str(("file" + std::to_string(i)).c_str()); };
     std::vector<std::unique_ptr<tftp_transfer>> transfers;
@@ -132,7 +98,7 @@ TEST(tftp_workers_concurrency, many_transfers_at_once_come_back_whole)
         if (i < readers) {
             std::string text = text_for(i);
             t->content = str(text.data(), (int)text.size());
-            client_socket* stranger = i % 4 == 0 ? &strangers[i] : nullptr;
+            loopback_udp* stranger = i % 4 == 0 ? &strangers[i] : nullptr;
             threads.emplace_back([&, i, stranger] { results[i] = read_all(clients[i], stranger); });
         } else {
             t->reading = false;
