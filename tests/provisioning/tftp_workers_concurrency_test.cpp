@@ -113,8 +113,9 @@ TEST(tftp_workers_concurrency, many_transfers_at_once_come_back_whole)
         tftp_hand_to_worker(std::move(t));
         // Looked up while the workers end the reads handed on before (each
         // leaves the table as it ends); an upload stays for its idle time.
-        if (i >= readers)
+        if (i >= readers) {
             EXPECT_TRUE(tftp_request_running(ip_adr(loopback, clients[i].port), name_of(i))) << i;
+        }
     }
     for (std::thread& t : threads)
         t.join();
