@@ -2,7 +2,6 @@
 // the SNMP, SNTP and TFTP sockets, the web listeners and the parked web
 // connections, with the pacing of web connection threads.
 #include <cerrno>
-#include <vector>
 
 #include "frame/main_loop.h"
 #include "accounts/sntp_server.h"
@@ -40,8 +39,6 @@ static void add_datagram_sockets(poll_set& set)
     set.add(sntp_socket6.fd());
     for (const UDP& u : tftp_read_ports)
         set.add(u.fd());
-    for (const auto& t : tftp_transfers)
-        set.add(t.second.socket.fd());
 }
 
 // Milliseconds to wait before a parked connection may get a thread again.
@@ -99,21 +96,6 @@ static void serve_datagrams(const poll_set& set)
             if (access_list_allows(sender.adr))
                 tftp_dispatch_request(u, data, sender);
         }
-    // Every transfer with a packet waiting is served in this pass. A handler
-    // may end its transfer (or another's) and change the map, so the ready
-    // ports are taken first and each is looked up again before it is read.
-    std::vector<int> ready;
-    for (const auto& t : tftp_transfers)
-        if (set.readable(t.second.socket.fd()))
-            ready.push_back(t.first);
-    for (int port : ready) {
-        auto t = tftp_transfers.find(port);
-        if (t == tftp_transfers.end())
-            continue;
-        t->second.socket.receive(data, sender);
-        if (!data.empty() && access_list_allows(sender.adr))
-            tftp_transfer_on_packet(port, data, sender);
-    }
 }
 
 // Accepting costs no thread: every pending connection of a readable

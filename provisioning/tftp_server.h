@@ -1,54 +1,27 @@
-// provisioning/tftp_server.h -- the TFTP server: read requests answered with
-// a file of tftp/ or, when there is none, with the file generated for the
-// device that asks; write requests received and stored in tftp/ when
-// tftp_write allows it. Each transfer has a socket of its own, polled by the
-// main loop beside the server sockets. Plain RFC 1350: 512-byte blocks, no
-// options, the mode ignored.
-// Owns:    tftp_transfers (the only owner of each transfer).
-// Lock:    ctrl_run_mutex, held by every entry point and timer callback.
-// Runs on: main (packets); the HTTP worker (retransmission and idle timers);
-//          the DATA blocks leave through the sender threads (tftp_sender.h).
+// provisioning/tftp_server.h -- the TFTP server's requests: a read request is
+// answered with a file of tftp/ or, when there is none, with the file
+// generated for the device that asks; a write request is received and stored
+// in tftp/ when tftp_write allows it. The request is decided here, on main,
+// under the application's lock (the access list is checked by the main loop
+// before); the transfer it starts, with its own socket, its open file or its
+// generated text, is then handed to a TFTP worker (tftp_workers.h), which
+// serves it to the end without this lock. Plain RFC 1350: 512-byte blocks,
+// no options, the mode ignored.
+// Owns:    nothing but what the request builds, until it is handed on.
+// Lock:    ctrl_run_mutex, held by the callers of both entry points.
+// Runs on: main (the server sockets' datagrams); the fuzz target.
 #pragma once
 
-#include <map>
 #include <memory>
 
 #include "net/ip_adr.h"
 #include "net/udp.h"
+#include "provisioning/tftp_transfer.h"
 #include "runtime/str.h"
-#include "runtime/timeout.h"
 
-struct tftp_send_socket;
-
-// One transfer, kept in tftp_transfers under its socket's local port.
-struct tftp_transfer {
-    UDP socket;             // the transfer's own socket, port chosen by the system
-    ip_adr peer;            // the requester; every packet of the transfer goes there
-    bool from_file = false; // the data come from fd (else from content)
-    int fd = -1;
-    str content;            // the part of a generated file not sent yet
-    timeout idle_timer;     // 60 s without progress ends the transfer
-    timeout retransmit_timer;
-    str last_packet;        // the DATA packet in flight
-    std::shared_ptr<tftp_send_socket> sender;   // DATA goes out through the sender threads; null: sent here
-    int retries = 0;        // transmissions of last_packet so far
-    int block = 1;          // read: the block in flight; write: the next one expected
-    bool last_block = false;
-    str name;               // as requested, query part included
-    str received;           // upload data so far (kept only when they may be stored)
-    int received_bytes = 0;
-    bool write_done = false;
-
-    tftp_transfer() = default;
-    tftp_transfer(const tftp_transfer&) = delete;
-    tftp_transfer& operator=(const tftp_transfer&) = delete;
-    ~tftp_transfer();
-};
-
-extern std::map<int, tftp_transfer> tftp_transfers;
-
-// A datagram on a server socket: a read or write request; anything else is
-// ignored.
+// A datagram on a server socket: a read or write request, whose transfer is
+// handed to a worker; anything else is ignored.
 void tftp_dispatch_request(UDP& socket, const str& packet, const ip_adr& sender);
-// A datagram on the socket of the transfer of that port.
-void tftp_transfer_on_packet(int port, const str& packet, const ip_adr& sender);
+// The same without the hand-off: the transfer the request starts (not begun
+// yet), null when it starts none (the answer, if any, already sent).
+std::unique_ptr<tftp_transfer> tftp_accept_request(UDP& socket, const str& packet, const ip_adr& sender);

@@ -259,9 +259,11 @@ TEST_F(orva_templates, language_files_hold_the_keys_of_english)
                 english.insert(t.first);
             EXPECT_EQ(keys, english) << kind << " " << code;
         }
-        for (const auto& t : texts["EN"])
-            if (same_in_german.count(t.first) == 0)
+        for (const auto& t : texts["EN"]) {
+            if (same_in_german.count(t.first) == 0) {
                 EXPECT_NE(texts["DE"][t.first], t.second) << kind << " " << t.first;
+            }
+        }
     }
 }
 

@@ -8,8 +8,8 @@
 #                                        "transfer ports: <count>" then "completed: <bytes>"
 #   tftp_peer.py noack PORT NAME         never acknowledges: "transmissions: <n>" and
 #                                        "intervals: <seconds between them>"
-#   tftp_peer.py flood PORT NAME N P     N read requests from P ports, none acknowledged:
-#                                        "sent: N"
+#   tftp_peer.py flood PORT NAME N P     N read requests from P ports, none acknowledged
+#                                        (the ports kept 5 s): "sent: N"
 #   tftp_peer.py upload PORT NAME BLOCKS full blocks then a short one: "acked: <last block>"
 #                                        or "error: <code> <text> after <blocks acked>"
 #   tftp_peer.py fetch PORT NAME FILE    a whole read into FILE: "fetched: <bytes>", or
@@ -132,6 +132,10 @@ def main():
         for n in range(count):
             socks[n % ports].sendto(request(1, name if n % 3 else name + "-missing"), server)
         print("sent: %d" % count)
+        # The ports stay bound past the server's four transmissions: a port
+        # freed at once may become one of the server's own transfer ports,
+        # which would answer another transfer's blocks with ERROR 5.
+        time.sleep(5)
     elif what == "upload":
         blocks = int(sys.argv[4])
         sock.sendto(request(2, name), server)

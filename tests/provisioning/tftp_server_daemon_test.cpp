@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <string>
 
@@ -175,6 +176,64 @@ TEST_F(tftp_server_daemon, strangers_repetitions_and_silence)
     EXPECT_TRUE(wait_until([&] { return open_descriptors() == before; }, 60))
         << before << " descriptors before, now " << open_descriptors();
     EXPECT_TRUE(wait_connect("127.0.0.1", http_port, 5)) << "still serving";
+}
+
+// Many transfers at once, spread over the server's worker threads: 40 reads
+// and 10 stored uploads side by side all complete intact, the reads' ports
+// close; then a stop while 30 more reads run ends the daemon by the signal,
+// with no fault reported before it.
+TEST_F(tftp_server_daemon, parallel_transfers_then_a_stop_in_the_middle)
+{
+    put_file("f100000", 100000);
+    std::string upload = scratch() + "/upload.bin";
+    std::string upload_bytes;
+    for (int i = 0; i < 40000; i++)
+        upload_bytes += (char)('a' + i % 23);
+    write_text_file(upload, upload_bytes);
+    write_settings("<log_level>9</log_level><tftp_write>true</tftp_write>");
+    pid_t pid = start(foreground_args());
+    ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 30)) << err();
+    auto open_descriptors = [pid] {
+        return command_output("ls /proc/" + std::to_string(pid) + "/fd | wc -l");
+    };
+    // One transfer first: the workers exist from then on.
+    std::string warm = scratch() + "/warm";
+    command_output("cd '" + scratch() + "' && timeout 60 tftp 127.0.0.1 " + port() + " -m binary -c get f100000 '" +
+                   warm + "'");
+    ASSERT_EQ(compare(tftp_folder() + "/f100000", warm), "same");
+    std::string before = open_descriptors();
+
+    std::string clients = "cd '" + scratch() + "' && (";
+    for (int i = 0; i < 40; i++)
+        clients += "timeout 120 tftp 127.0.0.1 " + port() + " -m binary -c get f100000 got" + std::to_string(i) +
+                   " & ";
+    for (int i = 0; i < 10; i++)
+        clients += "timeout 120 atftp --put -l '" + upload + "' -r up" + std::to_string(i) + ".bin 127.0.0.1 " +
+                   port() + " & ";
+    clients += "wait) >/dev/null 2>&1; echo finished";
+    EXPECT_EQ(command_output(clients), "finished\n");
+    for (int i = 0; i < 40; i++)
+        EXPECT_EQ(compare(tftp_folder() + "/f100000", scratch() + "/got" + std::to_string(i)), "same") << i;
+    for (int i = 0; i < 10; i++)
+        EXPECT_EQ(compare(upload, tftp_folder() + "/up" + std::to_string(i) + ".bin"), "same") << i;
+    // The reads' ports close with their last ACK; an upload keeps its port
+    // for its idle time, to acknowledge a repeated last block again.
+    EXPECT_TRUE(wait_until([&] { return std::stoi(open_descriptors()) <= std::stoi(before) + 10; }, 30))
+        << before << " descriptors before, now " << open_descriptors();
+
+    int requests = count_in_log("TFTP: Request for f100000");
+    std::string more = "(";
+    for (int i = 0; i < 30; i++)
+        more += "timeout 30 tftp 127.0.0.1 " + port() + " -m binary -c get f100000 /dev/null & ";
+    more += ") >/dev/null 2>&1; echo started";
+    EXPECT_EQ(command_output(more), "started\n");
+    EXPECT_TRUE(wait_log_count("TFTP: Request for f100000", requests + 10, 30)) << log_text();
+    kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_TRUE(wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10)) << "still running";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status << err();
+    for (const char* fault : {"AddressSanitizer", "runtime error", "ALERT: Lock not held"})
+        EXPECT_EQ(err().find(fault), std::string::npos) << fault << ": " << err();
 }
 
 // Files generated for the phone that asks: html/pnp.xml declares the entries
