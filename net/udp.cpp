@@ -278,7 +278,10 @@ void UDP::take_received(ssize_t n, int e, const sockaddr_storage& sa, socklen_t 
 {
     bool v6 = state->local_address.length() == 16;
     socklen_t expected = v6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in);
-    if (length == expected) {
+    if (n < 0) {
+        // A failed read fills no address; the error queue names the peer.
+        out_sender.clear();
+    } else if (length == expected) {
         ip_adr_from_sockaddr(sa, length, out_sender);
     } else {
         if (log_enabled(0, 0))

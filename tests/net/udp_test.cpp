@@ -258,6 +258,8 @@ TEST(udp, refused_datagram_only_gives_an_empty_read)
     EXPECT_TRUE(data.empty());
     EXPECT_EQ(sender, ip_adr(v4_loopback, dead_port));
     EXPECT_TRUE(log.has("UDP: recvfrom returns ECONNREFUSED 127.0.0.1:" + std::to_string(dead_port)));
+    // A failed read fills no address: no complaint about its size.
+    EXPECT_FALSE(log.has("UDP: from size = " + std::to_string(sizeof(sockaddr_storage))));
     EXPECT_TRUE(u.is_open());
 
     ASSERT_TRUE(peer.open(0, v4_loopback, false));
