@@ -190,6 +190,33 @@ TEST_F(config_archive_daemon, backup_and_restore_in_the_running_daemon)
     EXPECT_EQ(ask("get domains 1 name"), "value kept.org");
 }
 
+// A restore whose settings name another LDAP port reopens the web listeners
+// in the running daemon: the web port of the command line is bound again
+// while the main loop may still wait on its old listener, and the daemon
+// stays up on it, twice over (there and back).
+TEST_F(config_archive_daemon, a_restore_that_moves_the_ldap_port_keeps_the_web_port)
+{
+    start_hook_daemon();
+    ASSERT_TRUE(wait_connect("127.0.0.1", ldap_port, 20)) << log_text();
+    std::string settings = slurp_file(dir + "/pbx.xml");
+    std::string element = "<ip_ldap_port>" + std::to_string(ldap_port) + "</ip_ldap_port>";
+    size_t at = settings.find(element);
+    ASSERT_NE(at, std::string::npos) << settings;
+    std::string src = scratch + "/moved";
+    ASSERT_EQ(mkdir(src.c_str(), 0700), 0);
+    for (int port : {free_tcp_udp_port(), ldap_port}) {
+        SCOPED_TRACE(port);
+        std::string moved = settings;
+        moved.replace(at, element.size(), "<ip_ldap_port>" + std::to_string(port) + "</ip_ldap_port>");
+        write_text_file(src + "/pbx.xml", moved);
+        ASSERT_EQ(system(("tar --format=ustar -C " + src + " -cf " + scratch + "/moved.tar pbx.xml").c_str()), 0);
+        EXPECT_EQ(ask("restore " + scratch + "/moved.tar"), "restore ok");
+        EXPECT_TRUE(wait_connect("127.0.0.1", port, 20)) << log_text();
+        EXPECT_EQ(log_text().find("FATAL"), std::string::npos) << log_text();
+        EXPECT_TRUE(wait_connect("127.0.0.1", http_port, 5)) << log_text();
+    }
+}
+
 // --config names a settings file outside the working directory, by an
 // absolute path or one that climbs out with "../".
 class config_archive_settings_outside : public config_archive_daemon,
