@@ -87,6 +87,16 @@ long status_kb(pid_t pid, const std::string& name)
     return -1;
 }
 
+// The rows of the active-calls page's call list.
+int listed_calls(const std::string& page)
+{
+    size_t at = page.find("id=\"call_rows\""), end = page.find("</tbody>", at);
+    int rows = 0;
+    for (at = page.find("<tr", at); at < end; at = page.find("<tr", at + 1))
+        rows++;
+    return rows;
+}
+
 class whole_load_daemon : public features_scenario_test {
 protected:
     std::string session;
@@ -218,7 +228,7 @@ TEST_F(whole_load_daemon, two_hundred_phones_and_fifty_calls_for_a_minute)
     // What the phones' side receives for a few seconds of it.
     tshark_capture rtp;
     const int rtp_seen_from = 40, rtp_seen_seconds = 3;
-    int pages = 0, fewest_calls = calls_at_once;
+    int pages = 0, fewest_calls = calls_at_once, fewest_listed = 1000;
     std::vector<std::string> bad_pages;
     for (int second = 0; second <= load_seconds; second++) {
         std::this_thread::sleep_until(start + std::chrono::seconds(second));
@@ -227,6 +237,7 @@ TEST_F(whole_load_daemon, two_hundred_phones_and_fifty_calls_for_a_minute)
         std::string status = page.substr(page.rfind('\n') + 1);
         if (status != "200" || page.find("id=\"calls_table\"") == std::string::npos)
             bad_pages.push_back(status + " " + page.substr(0, 300));
+        fewest_listed = std::min(fewest_listed, listed_calls(page));
         fewest_calls = std::min(fewest_calls, current_calls());
         if (second == rtp_seen_from)
             rtp.launch_filtered(folder_path, "rtp", "udp dst port " + std::to_string(answering_media));
@@ -245,6 +256,7 @@ TEST_F(whole_load_daemon, two_hundred_phones_and_fifty_calls_for_a_minute)
     EXPECT_EQ(succeeded, std::to_string(total_calls)) << slurp_file(calling_folder + "/errors.txt");
     EXPECT_EQ(failed, "0");
     EXPECT_GE(fewest_calls, calls_at_once - 2) << "calls up at once during the load";
+    EXPECT_GE(fewest_listed, calls_at_once - 2) << "rows of the active-calls page";
     EXPECT_EQ(log_text().find("CPU limit exceeded"), std::string::npos);
     // Each call's media reaches the phone from a port of the daemon of its own.
     std::set<int> relaying_ports;
@@ -265,9 +277,9 @@ TEST_F(whole_load_daemon, two_hundred_phones_and_fifty_calls_for_a_minute)
     EXPECT_LT(rss_at_end - rss_at_half, rss_at_half / 10)
         << "resident kB " << rss_at_half << " after " << load_seconds - measured_growth_seconds << " s, "
         << rss_at_end << " at the end";
-    printf("load: %d calls, %zu RTP packets from %zu ports of the daemon in %d s, resident %ld kB after %d s and "
+    printf("load: %d calls, at least %d listed, %zu RTP packets from %zu ports of the daemon in %d s, resident %ld kB after %d s and "
            "%ld kB at the end of %.1f s\n",
-           total_calls, rtp_packets, relaying_ports.size(), rtp_seen_seconds, rss_at_half,
+           total_calls, fewest_listed, rtp_packets, relaying_ports.size(), rtp_seen_seconds, rss_at_half,
            load_seconds - measured_growth_seconds, rss_at_end, measured);
     stop(answering);
 }
