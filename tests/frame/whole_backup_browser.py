@@ -9,9 +9,9 @@
 # prints one "name: value" line each:
 #   backup type (the Content-Type of the backup link's answer, fetched with
 #   the session's cookie; the archive is written to FILE before the line is
-#   printed); screenshot (each
-#   PNG written to DIR); restored (the page the restore form led to); error
-#   (when the browser could not do its part; exit code 1).
+#   printed); step (each step as it begins, so that an error names it);
+#   screenshot (each PNG written to DIR); restored (the page the restore form
+#   led to); error (when the browser could not do its part; exit code 1).
 import argparse
 import os
 import sys
@@ -34,6 +34,10 @@ def main():
     def loaded(d):
         return d.execute_script("return document.readyState") == "complete"
 
+    def step(name):
+        print("step: " + name)
+        sys.stdout.flush()
+
     def screenshot(d, name):
         path = os.path.join(args.shots, name)
         if d.save_screenshot(path):
@@ -42,6 +46,7 @@ def main():
     session = chromium_page.browser_session()
     with session as driver:
         source = getattr(args, "from")
+        step("log in to the running system")
         chromium_page.log_in(driver, source, "admin", args.password)
         driver.get(source + "/reg_config.htm")
         screenshot(driver, "backup_page.png")
@@ -59,10 +64,19 @@ def main():
         # Both systems answer on 127.0.0.1, where cookies do not tell ports
         # apart: the new one starts with none of the old one's.
         driver.delete_all_cookies()
+        # A loaded machine serves a new sanitized daemon's first page slowly;
+        # the login below waits 30 s for each of its pages.
+        driver.set_page_load_timeout(90)
+        step("open the new system's first page")
+        driver.get(args.to + "/")
+        step("log in to the new system")
         chromium_page.log_in(driver, args.to, "admin", args.password)
+        driver.set_page_load_timeout(90)
+        step("open its maintenance page")
         driver.get(args.to + "/reg_config.htm")
         driver.find_element(By.ID, "tar").send_keys(os.path.abspath(args.tar))
         screenshot(driver, "restore_page.png")
+        step("restore")
         driver.find_element(By.ID, "restore_upload").click()
         try:
             driver.switch_to.alert.accept()

@@ -112,7 +112,7 @@ TEST_F(whole_backup_daemon, a_backup_from_the_page_restored_on_a_new_installatio
     printf("%s", output.c_str());
     std::map<std::string, std::string> lines = chromium_output_lines(output);
     ASSERT_TRUE(saved) << output;
-    ASSERT_EQ(lines.count("error"), 0u) << output;
+    ASSERT_EQ(lines.count("error"), 0u) << output << log_text();
     EXPECT_EQ(lines["backup type"], "application/x-tar") << output;
 
     // The restore restarts the new installation in process.
