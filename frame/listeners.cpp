@@ -1,4 +1,5 @@
 // frame/listeners.cpp -- opening the service listeners from their settings.
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -44,13 +45,18 @@ void open_http_listeners(const str& ports, bool https, int mode)
 }
 
 // Closes every web listener at once, even one that an open connection still
-// references, so its port can be bound again.
+// references, so its port can be bound again. The main loop may be waiting in
+// poll on the listener, which keeps the socket listening after close until
+// the poll returns, and the port cannot be bound again meanwhile: shutdown
+// first ends the listening itself (and wakes the poll).
 static bool close_web_listeners()
 {
     bool had_any = !http_listeners.empty();
     for (http_listener& l : http_listeners) {
-        if (l.listener.record->fd >= 0)
+        if (l.listener.record->fd >= 0) {
+            shutdown(l.listener.record->fd, SHUT_RDWR);
             close(l.listener.record->fd);
+        }
         l.listener.record->fd = -1;
     }
     http_listeners.clear();

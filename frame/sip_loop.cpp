@@ -14,6 +14,7 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "sip/sip_connection.h"
+#include "sip/sip_ports.h"
 #include "sip/transactions.h"
 #include "sip/receive_filter.h"
 #include "net/dns_sockets.h"
@@ -183,6 +184,7 @@ void run_sip_loop(const std::atomic<bool>* stop)
     bool posts_held = false;
     while (!stop->load()) {
         ready.clear();
+        unsigned generation = sip_ports_generation;
         for (const auto& [name, socket] : sip_udp_ports)
             ready.add(socket.fd());
         int wait = accept_wait(last_accept, interval);
@@ -217,6 +219,9 @@ void run_sip_loop(const std::atomic<bool>* stop)
             continue;
         }
         idle_passes = 0;
+        // Reopened while this thread waited: poll the new sockets first.
+        if (generation != sip_ports_generation)
+            continue;
         ctrl_posts_hold();
         posts_held = true;
         read_udp_ports(ready, buffers);

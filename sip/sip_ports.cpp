@@ -2,6 +2,8 @@
 // local address and port on them.
 #include "sip/sip_ports.h"
 
+#include <sys/socket.h>
+
 #include <ctime>
 #include <list>
 
@@ -15,6 +17,7 @@
 
 std::map<str, UDP> sip_udp_ports;
 std::map<str, sip_tcp_port> sip_tcp_ports;
+unsigned sip_ports_generation = 0;
 
 static int udp_counter = 0;
 static int listener_counter = 0;
@@ -87,6 +90,21 @@ void open_sip_stream_ports(const str& listen_list, bool tls)
     }
 }
 
+// The SIP loop may be waiting in poll on the old sockets, which keeps each
+// one open after the maps let it go, until that poll returns: a listener
+// keeps its port from the new one, and a poll that waits without end never
+// sees the new sockets. shutdown ends the listening at once and wakes the
+// poll (also on a UDP socket, which answers it with ENOTCONN).
+static void shut_down_sip_sockets()
+{
+    for (auto& [name, socket] : sip_udp_ports)
+        if (is_valid_fd(socket.fd()))
+            shutdown(socket.fd(), SHUT_RDWR);
+    for (auto& [name, port] : sip_tcp_ports)
+        if (is_valid_fd(TCP::fd(port.socket)))
+            shutdown(TCP::fd(port.socket), SHUT_RDWR);
+}
+
 void open_sip_udp_ports()
 {
     str udp = get_setting(setting_ip_sip_udp_port);
@@ -98,6 +116,8 @@ void open_sip_udp_ports()
     last_tcp_setting = tcp;
     last_tls_setting = tls;
     bool had_sockets = !sip_udp_ports.empty() || !sip_tcp_ports.empty();
+    shut_down_sip_sockets();
+    sip_ports_generation++;
     sip_udp_ports.clear();
     sip_tcp_ports.clear();
     if (had_sockets) {

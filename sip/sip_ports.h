@@ -3,8 +3,8 @@
 // ip_sip_udp_port, ip_sip_tcp_port and ip_sip_tls_port, and the two questions
 // asked about them: which UDP socket sends toward a destination, and which
 // local address and port we have on a socket.
-// Owns:    sip_udp_ports, sip_tcp_ports, their name counters and the setting
-//          texts they were last opened with.
+// Owns:    sip_udp_ports, sip_tcp_ports, sip_ports_generation, their name
+//          counters and the setting texts they were last opened with.
 // Lock:    srv_run_mutex: the SIP thread opens the ports holding it, the
 //          in-process restart takes it; readers hold it. The provisioning of the
 //          application reads the two maps without it (get_local_sip_address
@@ -32,6 +32,10 @@ struct sip_tcp_port {
 extern std::map<str, UDP> sip_udp_ports;
 // "1", "2", ...: a new name for every listener ever opened.
 extern std::map<str, sip_tcp_port> sip_tcp_ports;
+// Counts the reopenings: a loop that polled the sockets of an earlier
+// generation must not take their readiness for the new ones, which may have
+// the same descriptors (an accept on a new listener would then block).
+extern unsigned sip_ports_generation;
 
 // Reopens every SIP socket when one of the three port settings changed since
 // the last call (all of them at the first call). A port that cannot be opened

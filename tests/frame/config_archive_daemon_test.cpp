@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/common/command_output.h"
 #include "tests/common/line_daemon_client.h"
@@ -188,6 +189,54 @@ TEST_F(config_archive_daemon, backup_and_restore_in_the_running_daemon)
     ASSERT_EQ(ask("set domains 1 name kept.org"), "row 1");
     EXPECT_EQ(ask("restore " + scratch + "/cut.tar"), "restore refused");
     EXPECT_EQ(ask("get domains 1 name"), "value kept.org");
+}
+
+// Whether something answers a SIP OPTIONS over UDP on the port.
+bool sip_answers(int port)
+{
+    std::string out = command_output("timeout 10 sipsak -vv -s sip:probe@127.0.0.1:" + std::to_string(port) + " 2>&1");
+    return out.find("SIP/2.0 ") != std::string::npos;
+}
+
+// A restore whose settings move a port reopens the listeners in the running
+// daemon. The ports that stay are bound again while the web and SIP loops
+// may still wait on their old sockets, the daemon stays up, and the moved
+// service answers on its new port; each case there and back.
+TEST_F(config_archive_daemon, a_restore_that_moves_a_port_reopens_the_listeners)
+{
+    start_hook_daemon();
+    ASSERT_TRUE(wait_connect("127.0.0.1", ldap_port, 20)) << log_text();
+    const std::string settings = slurp_file(dir + "/pbx.xml");
+    std::string src = scratch + "/moved";
+    ASSERT_EQ(mkdir(src.c_str(), 0700), 0);
+    struct moved_port {
+        const char* what;
+        std::vector<std::string> elements;  // moved together, all on one port before
+        int* port;
+        bool (*answers)(int port);
+    } cases[] = {
+        {"the LDAP port (the web ports stay)", {"ip_ldap_port"}, &ldap_port,
+         [](int port) { return can_connect("127.0.0.1", port); }},
+        {"the SIP UDP and TCP port (TLS stays)", {"ip_sip_udp_port", "ip_sip_tcp_port"}, &sip_port, sip_answers},
+    };
+    for (const moved_port& c : cases) {
+        for (int port : {free_tcp_udp_port(), *c.port}) {
+            SCOPED_TRACE(std::string(c.what) + " to " + std::to_string(port));
+            std::string moved = settings;
+            for (const std::string& name : c.elements) {
+                std::string element = "<" + name + ">" + std::to_string(*c.port) + "</" + name + ">";
+                size_t at = moved.find(element);
+                ASSERT_NE(at, std::string::npos) << settings;
+                moved.replace(at, element.size(), "<" + name + ">" + std::to_string(port) + "</" + name + ">");
+            }
+            write_text_file(src + "/pbx.xml", moved);
+            ASSERT_EQ(system(("tar --format=ustar -C " + src + " -cf " + scratch + "/moved.tar pbx.xml").c_str()), 0);
+            EXPECT_EQ(ask("restore " + scratch + "/moved.tar"), "restore ok");
+            EXPECT_TRUE(wait_until([&] { return c.answers(port); }, 20)) << log_text();
+            EXPECT_EQ(log_text().find("FATAL"), std::string::npos) << log_text();
+            EXPECT_TRUE(can_connect("127.0.0.1", http_port)) << log_text();
+        }
+    }
 }
 
 // --config names a settings file outside the working directory, by an
