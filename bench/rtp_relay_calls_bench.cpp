@@ -86,7 +86,10 @@ void write_relay_counters()
 {
     uint64_t rx = 0, tx = 0;
     int receiving = 0, passthrough = 0;
-    for (const call_port& port : call_ports) {
+    for (int slot = 0; slot < call_port_slots; slot++) {
+        if (!call_ports.is_built(slot))
+            continue;
+        const call_port& port = call_ports[slot];
         rx += port.rx_packets;
         tx += port.tx_packets;
         if (port.rx_packets > 0)
