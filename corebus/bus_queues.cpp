@@ -1,4 +1,5 @@
 // corebus/bus_queues.cpp -- the two queues, posting, and both drains.
+#include "corebus/bus_envelope.h"
 #include "corebus/command_dispatch.h"
 #include "corebus/core_events.h"
 #include "corebus/dialog_events.h"
@@ -57,11 +58,49 @@ static void arm_srv_drain(int64_t not_before_ns)
     srv_queue_timer.set_at(&sip_thread_queue, rtimestamp(not_before_ns), callback(anvil_soap));
 }
 
+// The commands and the StartDialogs in srv_queue's last text, under
+// srv_queue_mutex; meaningless while the queue is empty.
+static int tail_commands = 0;
+static int tail_start_dialogs = 0;
+static const int joined_commands_most = 8;
+static const int joined_start_dialogs_most = 2;
+
+// A command posted while the queue's last text still waits joins that text
+// (bus_join_commands) instead of queueing a text of its own. The pause comes
+// after each text that held a StartDialog, so commands that pile up during a
+// pause are dispatched together after it, not one text and, for every
+// StartDialog, one pause each: with a StartDialog a call, a pause a text
+// would cap the call set-ups at one per 5 ms and some more, below a steady
+// 200 a second. A text takes at most two StartDialogs, so a burst of
+// originations still leaves the other threads their turns between pairs, and
+// eight commands, so one text holds the core's lock briefly. True when the
+// queue was empty before.
+static bool append_command_text(const str& text)
+{
+    bool start_dialog = bus_text_has_start_dialog(text);
+    srv_queue_mutex.lock();
+    bool empty = srv_queue.empty();
+    bool joined = !empty && tail_commands < joined_commands_most &&
+                  (!start_dialog || tail_start_dialogs < joined_start_dialogs_most) &&
+                  bus_join_commands(srv_queue.back(), text);
+    if (joined) {
+        tail_commands++;
+        tail_start_dialogs += start_dialog ? 1 : 0;
+    } else {
+        srv_queue.push_back(text);
+        srv_queue_count++;
+        tail_commands = 1;
+        tail_start_dialogs = start_dialog ? 1 : 0;
+    }
+    srv_queue_mutex.unlock();
+    return empty;
+}
+
 void queue_srv_message(const str& text)
 {
     // A run already pending is moved to now rather than doubled; during a
     // pause to the pause's end, never earlier.
-    if (append_text(srv_queue, srv_queue_mutex, srv_queue_count, text))
+    if (append_command_text(text))
         arm_srv_drain(srv_pause_end_ns.load());
 }
 
