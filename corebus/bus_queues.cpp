@@ -58,49 +58,11 @@ static void arm_srv_drain(int64_t not_before_ns)
     srv_queue_timer.set_at(&sip_thread_queue, rtimestamp(not_before_ns), callback(anvil_soap));
 }
 
-// The commands and the StartDialogs in srv_queue's last text, under
-// srv_queue_mutex; meaningless while the queue is empty.
-static int tail_commands = 0;
-static int tail_start_dialogs = 0;
-static const int joined_commands_most = 8;
-static const int joined_start_dialogs_most = 2;
-
-// A command posted while the queue's last text still waits joins that text
-// (bus_join_commands) instead of queueing a text of its own. The pause comes
-// after each text that held a StartDialog, so commands that pile up during a
-// pause are dispatched together after it, not one text and, for every
-// StartDialog, one pause each: with a StartDialog a call, a pause a text
-// would cap the call set-ups at one per 5 ms and some more, below a steady
-// 200 a second. A text takes at most two StartDialogs, so a burst of
-// originations still leaves the other threads their turns between pairs, and
-// eight commands, so one text holds the core's lock briefly. True when the
-// queue was empty before.
-static bool append_command_text(const str& text)
-{
-    bool start_dialog = bus_text_has_start_dialog(text);
-    srv_queue_mutex.lock();
-    bool empty = srv_queue.empty();
-    bool joined = !empty && tail_commands < joined_commands_most &&
-                  (!start_dialog || tail_start_dialogs < joined_start_dialogs_most) &&
-                  bus_join_commands(srv_queue.back(), text);
-    if (joined) {
-        tail_commands++;
-        tail_start_dialogs += start_dialog ? 1 : 0;
-    } else {
-        srv_queue.push_back(text);
-        srv_queue_count++;
-        tail_commands = 1;
-        tail_start_dialogs = start_dialog ? 1 : 0;
-    }
-    srv_queue_mutex.unlock();
-    return empty;
-}
-
 void queue_srv_message(const str& text)
 {
     // A run already pending is moved to now rather than doubled; during a
     // pause to the pause's end, never earlier.
-    if (append_command_text(text))
+    if (append_text(srv_queue, srv_queue_mutex, srv_queue_count, text))
         arm_srv_drain(srv_pause_end_ns.load());
 }
 
@@ -161,6 +123,44 @@ static bool take_first(std::list<str>& queue, mutex& queue_mutex, std::atomic<in
     if (draining)
         *draining = any;
     queue_mutex.unlock();
+    return any;
+}
+
+static const int joined_commands_most = 8;
+static const int joined_start_dialogs_most = 2;
+
+// Takes the head of srv_queue, and with it the command texts waiting right
+// behind it (bus_join_commands), as one text: the pause comes after each
+// text dispatched that held a StartDialog, so the commands that piled up
+// during a pause run in one dispatch after it, not one pause for every
+// StartDialog among them: with a StartDialog a call, that would cap the call
+// set-ups at one per 5 ms and some more, below a steady 200 a second. A text
+// takes at most two StartDialogs, so a burst of originations still leaves
+// the other threads their turns between pairs, and eight commands, so one
+// dispatch holds the core's lock briefly. What waits in the queue is never
+// changed: a text in another form is taken alone.
+static bool take_commands(str& out_text)
+{
+    srv_queue_mutex.lock();
+    bool any = !srv_queue.empty();
+    if (any) {
+        out_text = srv_queue.front();
+        srv_queue.pop_front();
+        srv_queue_count--;
+        int commands = 1;
+        int start_dialogs = bus_text_has_start_dialog(out_text) ? 1 : 0;
+        while (!srv_queue.empty() && commands < joined_commands_most) {
+            bool start_dialog = bus_text_has_start_dialog(srv_queue.front());
+            if ((start_dialog && start_dialogs >= joined_start_dialogs_most) ||
+                !bus_join_commands(out_text, srv_queue.front()))
+                break;
+            srv_queue.pop_front();
+            srv_queue_count--;
+            commands++;
+            start_dialogs += start_dialog ? 1 : 0;
+        }
+    }
+    srv_queue_mutex.unlock();
     return any;
 }
 
@@ -245,7 +245,7 @@ void anvil_soap()
     str text;
     int64_t held_since = rtimestamp::now().ns;
     bool ring = attach_drain_ring();
-    while (take_first(srv_queue, srv_queue_mutex, srv_queue_count, text)) {
+    while (take_commands(text)) {
         if (srv_command_dispatcher(text)) {
             int64_t end = rtimestamp::now().ns + rtimestamp::from_ms(start_dialog_pause_ms).ns;
             srv_pause_end_ns.store(end);

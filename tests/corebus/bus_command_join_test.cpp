@@ -1,7 +1,7 @@
-// Commands posted while the last text of the core's queue still waits join
-// that text: one envelope whose Body holds them in posting order, at most two
-// StartDialogs and eight commands a text; a text in another form neither
-// joins nor is joined.
+// Command texts waiting together in the core's queue are taken by its drain
+// as one text: one envelope whose Body holds them in posting order, at most
+// two StartDialogs and eight commands a text; a text in another form is taken
+// alone. The queue itself keeps each text as posted.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -85,7 +85,7 @@ TEST_F(bus_command_join, commands_waiting_together_are_dispatched_as_few_texts)
         recorded_commands().clear();
         for (const std::string& t : c.posted)
             queue_srv_message(str(t.data(), (int)t.size()));
-        EXPECT_EQ(srv_queue_length(), (int)c.dispatched.size()) << c.name;
+        EXPECT_EQ(srv_queue_length(), (int)c.posted.size()) << c.name;
         srv_drain_pause_clear();
         srv_run_mutex.lock();
         // Each text that asks for the pause ends a run; the next one is taken
@@ -100,8 +100,8 @@ TEST_F(bus_command_join, commands_waiting_together_are_dispatched_as_few_texts)
     }
 }
 
-// A command posted once the drain has taken the text before it is a text of
-// its own: a text already dispatched is never changed.
+// A command posted once the drain has taken the text before it is
+// dispatched as a text of its own.
 TEST_F(bus_command_join, a_command_after_the_drain_took_the_last_text_is_a_new_text)
 {
     static std::string late;
