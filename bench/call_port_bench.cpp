@@ -29,14 +29,14 @@ void BM_call_port_cycle(benchmark::State& state)
 }
 BENCHMARK(BM_call_port_cycle);
 
-// The table is fixed at start-up: this is what each of the 512 slots costs
-// while no call uses it.
+// What each of the 512 slots costs once a call has used it (a slot never
+// used costs nothing: its port is built at its first use).
 void BM_call_port_idle_bytes(benchmark::State& state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(call_ports[0].index);
     state.counters["bytes_per_port"] = (double)sizeof(call_port);
-    state.counters["bytes_table"] = (double)sizeof(call_ports);
+    state.counters["bytes_table"] = (double)sizeof(call_ports.storage);
 }
 BENCHMARK(BM_call_port_idle_bytes);
 

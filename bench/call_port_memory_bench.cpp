@@ -1,5 +1,5 @@
 // Memory of the call ports in a running daemon: the resident size of an idle
-// pbx (its 512 slots built at start-up), the bytes of an idle port record with
+// pbx (no slot built before its first use), the bytes of an idle port record with
 // its largest members, and the bytes each port adds once a dialog starts on
 // it (every slot allocated and set up in a started daemon, VmRSS read before
 // and after). The goal is an idle daemon within 32 MB.
@@ -72,14 +72,14 @@ void BM_call_port_daemon_idle_rss(benchmark::State& state)
         long kb = bench_resident_kb(d.pid);
         state.counters["idle_rss_kb"] = (double)kb;
         state.counters["goal_kb"] = 32.0 * 1024;
-        state.counters["table_kb"] = (double)sizeof(call_ports) / 1024;
+        state.counters["table_kb"] = (double)sizeof(call_ports.storage) / 1024;
         bench_daemon_stop(d);
     }
 }
 BENCHMARK(BM_call_port_daemon_idle_rss)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// What one idle port record costs, and its largest members: the table is
-// built at start-up, so all of it is resident from the first moment.
+// What one port record costs, and its largest members: a slot's port is
+// built at its first use, and stays resident from then on.
 void BM_call_port_idle_record_bytes(benchmark::State& state)
 {
     for (auto _ : state)

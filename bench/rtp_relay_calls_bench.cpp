@@ -14,7 +14,7 @@
 // in and sent out (the daemon's own counters, read by a timer in the forked
 // daemon) and the datagrams the kernel dropped on the daemon's sockets
 // (/proc/net/udp); the ports in RTP pass-through; the daemon's descriptors;
-// its resident size idle (512 ports built, 202 registered, no call) and with
+// its resident size idle (202 registered, no call, so no port built yet) and with
 // the calls up; the calls sipp saw fail. The daemon starts with a soft limit
 // of 1 024 descriptors, which it must raise itself for the ports' sockets.
 //
@@ -86,7 +86,10 @@ void write_relay_counters()
 {
     uint64_t rx = 0, tx = 0;
     int receiving = 0, passthrough = 0;
-    for (const call_port& port : call_ports) {
+    for (int slot = 0; slot < call_port_slots; slot++) {
+        if (!call_ports.is_built(slot))
+            continue;
+        const call_port& port = call_ports[slot];
         rx += port.rx_packets;
         tx += port.tx_packets;
         if (port.rx_packets > 0)

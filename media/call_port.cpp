@@ -4,27 +4,70 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <mutex>
+#include <new>
 
-call_port call_ports[call_port_slots];
+call_port_table call_ports;
 std::multimap<str, int> call_port_map;
+
+// Builds a port once even when two threads name a new slot together; the
+// flag is set after the port is whole.
+static std::mutex build_lock;
+
+void call_port_table::build(int slot)
+{
+    std::lock_guard<std::mutex> hold(build_lock);
+    if (built[slot].load(std::memory_order_relaxed))
+        return;
+    new (port_at(slot)) call_port();
+    built[slot].store(true, std::memory_order_release);
+}
+
+int call_port_table::slot_of(const call_port& port) const
+{
+    uintptr_t p = (uintptr_t)&port, first = (uintptr_t)storage;
+    if (p < first || p >= first + sizeof storage)
+        return -1;
+    return (int)((p - first) / sizeof(call_port));
+}
+
+call_port_table::~call_port_table()
+{
+    for (int slot = call_port_slots - 1; slot >= 0; slot--)
+        if (is_built(slot))
+            port_at(slot)->~call_port();
+}
 
 // The 2 MB pages wholly inside the table; a kernel without the advice or
 // without a free huge page keeps the small ones.
 bool call_ports_on_huge_pages()
 {
     const uintptr_t huge = (uintptr_t)2 << 20;
-    uintptr_t from = ((uintptr_t)&call_ports[0] + huge - 1) & ~(huge - 1);
-    uintptr_t to = (uintptr_t)(&call_ports[0] + call_port_slots) & ~(huge - 1);
+    uintptr_t first = (uintptr_t)call_ports.storage, last = first + sizeof call_ports.storage;
+    uintptr_t from = (first + huge - 1) & ~(huge - 1);
+    uintptr_t to = last & ~(huge - 1);
     if (to <= from)
         return false;
-    // The table is built already: its small pages are gathered into huge
-    // ones now (MADV_COLLAPSE, which libc's header may not name yet; an
-    // older kernel refuses it and leaves the gathering to its own scan).
-    static const int advice_collapse = 25;
     if (madvise((void*)from, to - from, MADV_HUGEPAGE) != 0)
         return false;
-    return madvise((void*)from, to - from, advice_collapse) == 0;
+    // The pages of ports built already are gathered into huge ones now
+    // (MADV_COLLAPSE, which libc's header may not name yet; an older kernel
+    // refuses it and leaves the gathering to its own scan). A 2 MB without a
+    // built port stays unmapped until a port there is built.
+    static const int advice_collapse = 25;
+    bool moved = true;
+    for (uintptr_t page = from; page < to; page += huge) {
+        int low = (int)((page - first) / sizeof(call_port));
+        int high = std::min((int)((page + huge - 1 - first) / sizeof(call_port)), call_port_slots - 1);
+        bool touched = false;
+        for (int slot = low; slot <= high && !touched; slot++)
+            touched = call_ports.is_built(slot);
+        if (touched && madvise((void*)page, huge, advice_collapse) != 0)
+            moved = false;
+    }
+    return moved;
 }
 
 bool is_unset_address(const ip_adr& a)

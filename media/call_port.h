@@ -10,12 +10,14 @@
 //
 // A port is free while its index is -1. Ports refer to each other only by
 // slot number, and every such link is undone on both sides when either port
-// is released. Timers carry the slot, never a pointer. The slots live from
-// start-up to exit and are reused: a call allocates no port.
+// is released. Timers carry the slot, never a pointer. A slot's port is built
+// at the slot's first use and lives to exit; slots are reused: a call
+// allocates no port.
 // The receive entries are defined by media/rtp_receive.cpp, rtcp_receive.cpp
 // and t38.cpp.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -410,15 +412,47 @@ public:
 };
 
 const int call_port_slots = 512;
-extern call_port call_ports[call_port_slots];
+
+// The table of the call ports, indexed by slot like an array. Its storage
+// (some 12 MB) comes with the program untouched, so the kernel maps none of
+// it; a slot's port is built the first time the slot is named, and stays
+// built to exit. An idle daemon holds in memory only the ports it has used,
+// and a start builds none. The test of a slot's first use is one load of a
+// flag that stays set, so the RTP path pays nothing measurable for it.
+struct call_port_table {
+    alignas(call_port) unsigned char storage[sizeof(call_port) * call_port_slots];
+    std::atomic<bool> built[call_port_slots];
+
+    call_port& operator[](int slot)
+    {
+        if (!built[slot].load(std::memory_order_acquire)) [[unlikely]]
+            build(slot);
+        return *port_at(slot);
+    }
+    // An unbuilt port is free (its index would be -1).
+    bool is_built(int slot) const { return built[slot].load(std::memory_order_acquire); }
+    // The slot of a port inside the table, by its address alone (a port being
+    // set up may not carry its index yet); -1 for a port elsewhere (a copy).
+    // Builds nothing.
+    int slot_of(const call_port& port) const;
+    // Where the slot's port lives, built or not.
+    call_port* port_at(int slot) { return reinterpret_cast<call_port*>(storage) + slot; }
+    // Builds the slot's port once; any thread.
+    void build(int slot);
+    // Ends the ports built so far, at exit.
+    ~call_port_table();
+};
+extern call_port_table call_ports;
 // Call-ID -> slot, one entry per allocated port; ports may share a Call-ID.
 extern std::multimap<str, int> call_port_map;
 // Where the next allocation starts looking, 0..511.
 extern int call_port_cursor;
 // Backs the table of call ports (some 12 MB) with 2 MB pages where the kernel
 // gives them: the RTP loop touches a few lines of hundreds of ports a pass,
-// and on 4 kB pages nearly every port it turns to misses the TLB. True when
-// the kernel moved the table's pages onto huge ones.
+// and on 4 kB pages nearly every port it turns to misses the TLB. The pages
+// of ports built so far are gathered into huge ones now; the rest of the
+// table gets a huge page at the first touch of each 2 MB, as its ports come
+// into use. True when the kernel took the advice and moved the built ports.
 bool call_ports_on_huge_pages();
 
 // Takes a free slot for the dialog, gives it the Call-ID and local tag and

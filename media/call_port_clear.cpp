@@ -168,18 +168,9 @@ static void clear_send(call_port& cp)
     cp.codec_preference.clear();
 }
 
-// The slot of a port of the table; -1 for a port elsewhere (a copy).
-static int clear_own_slot(const call_port& port)
-{
-    uintptr_t p = (uintptr_t)&port, first = (uintptr_t)&call_ports[0];
-    if (p < first || p >= (uintptr_t)&call_ports[call_port_slots])
-        return -1;
-    return (int)((p - first) / sizeof(call_port));
-}
-
 void call_port::clear(call_port& port)
 {
-    int own = clear_own_slot(port);
+    int own = call_ports.slot_of(port);   // -1 for a copy
     // A port of the table leaves its mixer, which would otherwise go on
     // mixing for the free slot; a copy has no mixer of its own.
     if (own >= 0)

@@ -15,20 +15,11 @@ std::atomic<bool> shared_mark{false};
 // Set after a slot's mark, so a taker that finds it clear has nothing to scan.
 std::atomic<bool> any_mark{false};
 
-// By address: a port in the middle of being set up may not carry its index yet.
-int rtp_socket_slot_of(const call_port& port)
-{
-    uintptr_t p = (uintptr_t)&port, first = (uintptr_t)&call_ports[0];
-    if (p < first || p >= (uintptr_t)&call_ports[call_port_slots])
-        return -1;
-    return (int)((p - first) / sizeof(call_port));
-}
-
 } // namespace
 
 void rtp_sockets_opened(const call_port& port)
 {
-    int slot = rtp_socket_slot_of(port);
+    int slot = call_ports.slot_of(port);
     if (slot < 0)
         return;
     slot_marks[slot / 64].fetch_or(uint64_t(1) << (slot % 64), std::memory_order_relaxed);

@@ -14,6 +14,33 @@ namespace call_port_slots_test {
 
 class port_slots : public call_port_test {};
 
+// A slot's port is built the first time the slot is named, as a free port
+// with the constructor's values; its place in the table gives its slot, and a
+// copy elsewhere has none. (A suite of its own: the port fixture names every
+// slot when it tears down.)
+TEST(call_port_table, a_slot_is_built_at_its_first_use_as_a_free_port)
+{
+    int slot = call_port_slots - 1;
+    while (slot >= 0 && call_ports.is_built(slot))
+        slot--;
+    if (slot < 0)
+        GTEST_SKIP() << "every slot was used in this process already";
+    call_port& cp = call_ports[slot];
+    EXPECT_TRUE(call_ports.is_built(slot));
+    EXPECT_TRUE(call_port::is_free(cp));
+    EXPECT_EQ(cp.index, -1);
+    EXPECT_TRUE(cp.media_ipv4);
+    EXPECT_EQ(cp.rx_ext_seq, 32768);
+    EXPECT_EQ(cp.peer, -1);
+    EXPECT_TRUE(cp.call_id.empty());
+    EXPECT_EQ(&call_ports[slot], &cp);
+
+    EXPECT_EQ(call_ports.slot_of(cp), slot);
+    EXPECT_EQ(call_ports.slot_of(*call_ports.port_at(0)), 0);
+    call_port copy;
+    EXPECT_EQ(call_ports.slot_of(copy), -1);
+}
+
 TEST_F(port_slots, the_cursor_goes_round_all_slots_then_refuses)
 {
     for (int i = 0; i < call_port_slots; i++)
