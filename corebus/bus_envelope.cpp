@@ -52,32 +52,6 @@ str bus_command_envelope(const str& body)
     return envelope(body, false);
 }
 
-// "</env:Body></env:Envelope>" with its line end: the end of every command text.
-static const str command_close = body_close + envelope_close;
-static const str start_dialog_open = "<sns:StartDialog>";
-
-// True when text has the envelope of a command around a body of its own.
-static bool is_command_text(const str& text, const str& command_open)
-{
-    return text.length() > command_open.length() + command_close.length() &&
-           text.left(command_open.length()) == command_open && text.right(command_close.length()) == command_close;
-}
-
-bool bus_join_commands(str& tail, const str& text)
-{
-    static const str command_open = bus_envelope_start();
-    if (!is_command_text(text, command_open) || !is_command_text(tail, command_open))
-        return false;
-    tail = tail.left(tail.length() - command_close.length());
-    tail.append(text.substr(command_open.length()));
-    return true;
-}
-
-bool bus_text_has_start_dialog(const str& text)
-{
-    return text.find(start_dialog_open) >= 0;
-}
-
 void send_sns_event(const str& body)
 {
     queue_ctrl_message(bus_event_envelope(body));

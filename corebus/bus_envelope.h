@@ -22,15 +22,6 @@ str bus_event_envelope(const str& body);
 // the form the application writes for its commands.
 str bus_command_envelope(const str& body);
 
-// Joins a command text onto the one before it: when both are in the form
-// bus_command_envelope writes, text's body is appended inside tail's Body
-// (the dispatcher runs the commands of one Body in order) and true is
-// returned; otherwise nothing changes.
-bool bus_join_commands(str& tail, const str& text);
-// True when the text holds a StartDialog element written as the application
-// writes it ("<sns:StartDialog>").
-bool bus_text_has_start_dialog(const str& text);
-
 // The envelope up to and with "<env:Body>", for a body written straight
 // after it; bus_close_envelope then adds "</env:Body>" and the end. The text
 // is built in one buffer, not as a body copied into an envelope.

@@ -1,5 +1,4 @@
 // corebus/bus_queues.cpp -- the two queues, posting, and both drains.
-#include "corebus/bus_envelope.h"
 #include "corebus/command_dispatch.h"
 #include "corebus/core_events.h"
 #include "corebus/dialog_events.h"
@@ -126,44 +125,6 @@ static bool take_first(std::list<str>& queue, mutex& queue_mutex, std::atomic<in
     return any;
 }
 
-static const int joined_commands_most = 8;
-static const int joined_start_dialogs_most = 2;
-
-// Takes the head of srv_queue, and with it the command texts waiting right
-// behind it (bus_join_commands), as one text: the pause comes after each
-// text dispatched that held a StartDialog, so the commands that piled up
-// during a pause run in one dispatch after it, not one pause for every
-// StartDialog among them: with a StartDialog a call, that would cap the call
-// set-ups at one per 5 ms and some more, below a steady 200 a second. A text
-// takes at most two StartDialogs, so a burst of originations still leaves
-// the other threads their turns between pairs, and eight commands, so one
-// dispatch holds the core's lock briefly. What waits in the queue is never
-// changed: a text in another form is taken alone.
-static bool take_commands(str& out_text)
-{
-    srv_queue_mutex.lock();
-    bool any = !srv_queue.empty();
-    if (any) {
-        out_text = srv_queue.front();
-        srv_queue.pop_front();
-        srv_queue_count--;
-        int commands = 1;
-        int start_dialogs = bus_text_has_start_dialog(out_text) ? 1 : 0;
-        while (!srv_queue.empty() && commands < joined_commands_most) {
-            bool start_dialog = bus_text_has_start_dialog(srv_queue.front());
-            if ((start_dialog && start_dialogs >= joined_start_dialogs_most) ||
-                !bus_join_commands(out_text, srv_queue.front()))
-                break;
-            srv_queue.pop_front();
-            srv_queue_count--;
-            commands++;
-            start_dialogs += start_dialog ? 1 : 0;
-        }
-    }
-    srv_queue_mutex.unlock();
-    return any;
-}
-
 static bool srv_queue_empty()
 {
     srv_queue_mutex.lock();
@@ -245,7 +206,7 @@ void anvil_soap()
     str text;
     int64_t held_since = rtimestamp::now().ns;
     bool ring = attach_drain_ring();
-    while (take_commands(text)) {
+    while (take_first(srv_queue, srv_queue_mutex, srv_queue_count, text)) {
         if (srv_command_dispatcher(text)) {
             int64_t end = rtimestamp::now().ns + rtimestamp::from_ms(start_dialog_pause_ms).ns;
             srv_pause_end_ns.store(end);

@@ -69,9 +69,7 @@ struct ctrl_posts_held {
 
 // The job of srv_queue_timer, srv_run_mutex held once by the caller: takes the
 // texts one at a time, in posting order, until it finds the queue empty, and
-// runs srv_command_dispatcher on each; command texts waiting right behind the
-// one taken come with it as one text (at most two StartDialogs and eight
-// commands, see bus_queues.cpp). srv_run_mutex is handed to a waiting
+// runs srv_command_dispatcher on each. srv_run_mutex is handed to a waiting
 // thread between two texts once the drain has held it 1 ms, and the texts' UDP
 // sends leave before it is. After a text that held a StartDialog the next text
 // is dispatched no sooner than 5 ms after its dispatch ended: the drain

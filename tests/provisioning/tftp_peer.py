@@ -100,9 +100,12 @@ def main():
         print("stranger: " + "|".join(answers))
         print("completed: %d" % len(read_all(sock, server, name, (first, peer))))
     elif what == "repeat":
-        sock.sendto(request(1, name), server)
+        # The repetition goes out while the transfer surely runs: its first
+        # block is here and not yet acknowledged (a request repeated after
+        # the transfer ended would rightly start another).
         sock.sendto(request(1, name), server)
         first, peer = receive(sock, 5)
+        sock.sendto(request(1, name), server)
         data = read_all(sock, server, name, (first, peer))
         ports = {peer[1]}
         while True:

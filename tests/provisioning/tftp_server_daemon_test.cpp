@@ -29,6 +29,8 @@ protected:
         write_settings("<log_level>9</log_level>" + extra);
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 30)) << err();
+        // Generated files name the SIP port, which the SIP thread opens on its own.
+        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 30)) << err();
     }
 
     std::string tftp_folder() { return dir + "/tftp"; }
