@@ -10,11 +10,10 @@
 #include "accounts/validators.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "db/select_all.h"
 #include "runtime/log.h"
 #include "accounts/button_users.h"
 #include "runtime/lock_check.h"
-
-static const int all_rows = 0x7fffffff;
 
 namespace {
 

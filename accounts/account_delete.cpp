@@ -12,9 +12,8 @@
 #include "db/schema.h"
 #include "accounts/registration_rows.h"
 #include "accounts/button_users.h"
+#include "db/select_all.h"
 #include "runtime/lock_check.h"
-
-static const int all_rows = 0x7fffffff;
 
 namespace {
 

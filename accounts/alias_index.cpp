@@ -8,13 +8,12 @@
 #include "accounts/account_fields.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "db/select_all.h"
 #include "runtime/xml.h"
 #include "accounts/registration_rows.h"
 #include "accounts/button_users.h"
 
 std::map<int, std::vector<int>> domain_alias_index;
-
-static const int all_rows = 0x7fffffff;
 
 // Per domain, the name of each entry of domain_alias_index, in its order: the
 // look-up's binary search compares these instead of finding each probed row

@@ -10,14 +10,13 @@
 #include "accounts/number_forms.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "db/select_all.h"
 #include "db/wipers.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "settings/languages.h"
 #include "settings/settings.h"
-
-static const int all_rows = 0x7fffffff;
 
 static void log_repair(int level, const str& text)
 {

@@ -11,12 +11,11 @@
 #include "accounts/space_words.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "db/select_all.h"
 #include "runtime/files.h"
 #include "runtime/log.h"
 #include "runtime/random.h"
 #include "settings/settings.h"
-
-static const int all_rows = 0x7fffffff;
 
 int database_layout_version(const str& text)
 {

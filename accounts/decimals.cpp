@@ -16,7 +16,7 @@ struct decimal_parts {
     int fraction_digits = 0;    // how many of them were read
 };
 
-static bool is_digit(int c)
+static bool decimal_is_digit(int c)
 {
     return c >= '0' && c <= '9';
 }
@@ -31,12 +31,12 @@ static decimal_parts decimal_read(const str& text)
         i++;
     if (i < n && (text.at(i) == '-' || text.at(i) == '+'))
         d.negative = text.at(i++) == '-';
-    for (; i < n && is_digit(text.at(i)); i++) {
+    for (; i < n && decimal_is_digit(text.at(i)); i++) {
         uint64_t digit = (uint64_t)(text.at(i) - '0');
         d.integer = d.integer > (integer_limit - digit) / 10 ? integer_limit : d.integer * 10 + digit;
     }
     if (i < n && text.at(i) == '.')
-        for (i++; i < n && is_digit(text.at(i)); i++)
+        for (i++; i < n && decimal_is_digit(text.at(i)); i++)
             if (d.fraction_digits < max_fraction_digits) {
                 d.fraction = d.fraction * 10 + (uint64_t)(text.at(i) - '0');
                 d.fraction_digits++;

@@ -12,12 +12,11 @@
 #include "accounts/validators.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "db/select_all.h"
 #include "runtime/protocol_words.h"
 #include "settings/settings.h"
 #include "accounts/number_forms.h"
 #include "accounts/http_session.h"
-
-static const int all_rows = 0x7fffffff;
 
 namespace {
 

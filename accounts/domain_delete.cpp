@@ -7,11 +7,10 @@
 #include "accounts/button_profile_rows.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "db/select_all.h"
 #include "runtime/log.h"
 #include "accounts/registration_rows.h"
 #include "runtime/lock_check.h"
-
-static const int all_rows = 0x7fffffff;
 
 void delete_domain(int domain_id)
 {

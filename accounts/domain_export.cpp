@@ -8,13 +8,12 @@
 #include "accounts/recording_files.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "db/select_all.h"
 #include "db/tar_writer.h"
 #include "runtime/log.h"
 #include "runtime/text_tools.h"
 #include "runtime/xml.h"
 #include "runtime/lock_check.h"
-
-static const int all_rows = 0x7fffffff;
 
 namespace {
 

@@ -14,13 +14,12 @@
 #include "accounts/timezones.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "db/select_all.h"
 #include "runtime/log.h"
 #include "accounts/acd_agent_hooks.h"
 #include "accounts/registration_rows.h"
 #include "accounts/scheduled_call_hooks.h"
 #include "accounts/number_forms.h"
-
-static const int all_rows = 0x7fffffff;
 
 namespace {
 

@@ -4,13 +4,13 @@
 
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "db/select_all.h"
 #include "net/access_list.h"
 #include "net/ip_adr.h"
 #include "runtime/log.h"
 #include "runtime/time.h"
 #include "accounts/registration_rows.h"
 
-static const int all_rows = 0x7fffffff;
 // No binding lasts decades; the bound keeps the nanosecond sum in range.
 static const int64_t longest_expiry_seconds = 0x7fffffff;
 

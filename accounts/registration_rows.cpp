@@ -4,9 +4,8 @@
 
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "db/select_all.h"
 #include "runtime/time.h"
-
-static const int all_rows = 0x7fffffff;
 
 registration_password_hooks registration_password_calls = {nullptr};
 

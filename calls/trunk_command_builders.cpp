@@ -7,9 +7,8 @@
 #include "calls/command_builders.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "db/select_all.h"
 #include "runtime/text_tools.h"
-
-static const int all_rows = 0x7fffffff;
 
 str setup_trunk_body(const trunk_setup_fields& f)
 {

@@ -4,8 +4,7 @@
 #include "calls/command_builders.h"
 #include "db/column_names.h"
 #include "db/schema.h"
-
-static const int all_rows = 0x7fffffff;
+#include "db/select_all.h"
 
 // Until the first setup_all_trunks the core learns no single trunk: that call
 // sends them all.

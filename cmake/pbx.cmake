@@ -109,6 +109,31 @@ function(pbx_unity target alone)
   endforeach()
 endfunction()
 
+# pbx_product_unity(<target> source...): the product library compiles as
+# unity builds, eight files to a unit in their order, like pbx_unity, but the
+# files of cmake/product_not_unity.txt go by their lines there: the files of
+# one line share a unit of their own (they parse together, though each
+# clashes with some neighbour outside the line), a file alone on its line
+# compiles alone. A file compiled alone costs nearly what a unit of eight
+# does, for most of it is the headers.
+function(pbx_product_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  set(index 0)
+  foreach(src IN LISTS ARGN)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    if(DEFINED "PBX_PRODUCT_GROUP_${rel}")
+      set(group "${PBX_PRODUCT_GROUP_${rel}}")
+    else()
+      math(EXPR group "${index} / 8")
+      math(EXPR index "${index} + 1")
+    endif()
+    if(NOT "${group}" STREQUAL "")
+      set_source_files_properties(${src} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+    endif()
+  endforeach()
+endfunction()
+
 # The product libraries compile as unity builds (PBX_UNITY): most of a file's
 # compile time is the headers it includes, and a unit of eight parses them
 # once; under ASan+UBSan that halves the compile time, in g++'s Release tree it
@@ -117,7 +142,21 @@ endfunction()
 # builds. -DPBX_UNITY=OFF compiles one file at a time, which also checks that
 # each file includes what it uses. Files that cannot share a unit:
 # cmake/product_not_unity.txt.
-file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/product_not_unity.txt PBX_PRODUCT_NOT_UNITY REGEX "^[a-z]")
+file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/product_not_unity.txt product_not_unity_lines REGEX "^[a-z]")
+# PBX_PRODUCT_GROUP_<path>: the unit of a listed file, "" for one compiled alone.
+set(line_number 0)
+foreach(line IN LISTS product_not_unity_lines)
+  math(EXPR line_number "${line_number} + 1")
+  string(REGEX REPLACE " +" ";" line_files "${line}")
+  list(LENGTH line_files line_length)
+  foreach(path IN LISTS line_files)
+    if(line_length GREATER 1)
+      set("PBX_PRODUCT_GROUP_${path}" "apart_${line_number}")
+    else()
+      set("PBX_PRODUCT_GROUP_${path}" "")
+    endif()
+  endforeach()
+endforeach()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/product_not_unity.txt)
 
 # pbx_library(<folder> [DEPENDS lib...]): one static library of every .cpp in the folder.
@@ -129,7 +168,7 @@ function(pbx_library name)
   target_compile_options(${name} PRIVATE ${PBX_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} ${ARG_LIBS})
   if(PBX_UNITY)
-    pbx_unity(${name} PBX_PRODUCT_NOT_UNITY ${sources})
+    pbx_product_unity(${name} ${sources})
   endif()
 endfunction()
 

@@ -4,8 +4,7 @@
 #include "runtime/files.h"
 #include "runtime/log.h"
 #include "runtime/path_confinement.h"
-
-static const int all_rows = 2147483647;
+#include "db/select_all.h"
 
 void add_wiper(const str& context, const str& path)
 {

@@ -13,10 +13,9 @@
 #include "registrar/registration_lookups.h"
 #include "runtime/lock_check.h"
 #include "runtime/log.h"
+#include "db/select_all.h"
 
 namespace {
-
-const int all_rows = 0x7fffffff;
 
 // The accounts of the MAC's `macs` rows, one per account name (the later
 // row wins), in byte order of the names.

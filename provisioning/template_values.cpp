@@ -25,10 +25,9 @@
 #include "settings/settings.h"
 #include "sip/address_placeholders.h"
 #include "sip/sip_ports.h"
+#include "db/select_all.h"
 
 namespace {
-
-const int all_rows = 0x7fffffff;
 
 str word_at(const std::vector<str>& words, size_t index)
 {

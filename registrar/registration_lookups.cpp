@@ -10,8 +10,7 @@
 #include "db/schema.h"
 #include "registrar/registration_answer_hooks.h"
 #include "runtime/html_escape.h"
-
-static const int all_rows = 0x7fffffff;
+#include "db/select_all.h"
 
 // Whole seconds to the row's expiry: half a second added, then rounded
 // toward zero, so a row stays current until 1.5 s past its expiry; false

@@ -28,12 +28,12 @@
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 #include "sip/name_addr.h"
+#include "db/select_all.h"
 
 registration_expiry_limits registration_limits;
 
 namespace {
 
-const int all_rows = 0x7fffffff;
 const str event_message_summary = "message-summary";
 const str event_dialog = "dialog";
 const str event_feature = "as-feature-event";

@@ -5,8 +5,7 @@
 #include "db/column_names.h"
 #include "db/schema.h"
 #include "trunkcalls/co_lines.h"
-
-static const int all_rows = 0x7fffffff;
+#include "db/select_all.h"
 
 bool delete_trunk(int trunk_id)
 {

@@ -14,10 +14,9 @@
 #include "webadmin/adrbook_access.h"
 #include "webadmin/adrbook_list_actions.h"
 #include "webadmin/form_dispatch.h"
+#include "db/select_all.h"
 
 namespace {
-
-const int all_rows = 0x7fffffff;
 
 std::vector<int> book_rows(const adrbook_book& book)
 {

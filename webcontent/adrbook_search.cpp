@@ -5,13 +5,12 @@
 #include "accounts/account_fields.h"
 #include "db/column_names.h"
 #include "db/schema.h"
+#include "db/select_all.h"
 
 namespace {
 
 // The digits of the bytes 64 to 127.
 const char keypad_table[] = "0222333444555666777788899990000002223334445556667777888999900000";
-
-const int all_rows = 0x7fffffff;
 
 bool prefix_matches(const str& text, const str& digits)
 {
