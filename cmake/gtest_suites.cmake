@@ -8,7 +8,7 @@
 # -D TEST_EXECUTABLE=<program> -D CTEST_FILE=<out> -D LABEL=<folder>
 # -D WORKDIR=<dir> -D PER_CASE_FILE=<list> -D SUITE_TIMEOUT=<seconds>
 # -D COST_FILE=<list of "name seconds">: the tests' COST (ctest starts the
-# costliest first)
+# costliest first) -D FIXTURE_FILE=<list>: suites run by entries of their own
 cmake_minimum_required(VERSION 3.20)
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
                 OUTPUT_VARIABLE listing RESULT_VARIABLE rc ERROR_VARIABLE errors
@@ -17,17 +17,26 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${TEST_EXECUTABLE} --gtest_list_tests failed (${rc}): ${errors}")
 endif()
 
-set(per_case "")
-if(EXISTS "${PER_CASE_FILE}")
-  file(STRINGS "${PER_CASE_FILE}" lines)
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "#.*" "" line "${line}")
-    string(STRIP "${line}" line)
-    if(line)
-      list(APPEND per_case "${line}")
-    endif()
-  endforeach()
-endif()
+# The suite names of a list file, one a line, "#" starting a comment.
+function(read_suite_list file out)
+  set(names "")
+  if(EXISTS "${file}")
+    file(STRINGS "${file}" lines)
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "#.*" "" line "${line}")
+      string(STRIP "${line}" line)
+      if(line)
+        list(APPEND names "${line}")
+      endif()
+    endforeach()
+  endif()
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+read_suite_list("${PER_CASE_FILE}" per_case)
+# Suites that tests/CMakeLists.txt runs itself (a ctest fixture with its
+# environment): no entry of their own here.
+read_suite_list("${FIXTURE_FILE}" fixture_suites)
 
 if(EXISTS "${COST_FILE}")
   file(STRINGS "${COST_FILE}" lines REGEX "^[^#]")
@@ -64,7 +73,7 @@ foreach(line IN LISTS listing)
   if(line MATCHES "^[A-Za-z_][A-Za-z0-9_/]*\\.$")
     string(REGEX REPLACE "\\.$" "" suite "${line}")
     math(EXPR suites "${suites} + 1")
-    if(NOT suite IN_LIST per_case AND NOT suite MATCHES "^DISABLED_")
+    if(NOT suite IN_LIST per_case AND NOT suite IN_LIST fixture_suites AND NOT suite MATCHES "^DISABLED_")
       add_one("${suite}" "${suite}.*" ${SUITE_TIMEOUT})
     endif()
   elseif(line MATCHES "^[^ ]")

@@ -298,11 +298,12 @@ function(pbx_test_suites target label)
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
   set(per_case ${PROJECT_SOURCE_DIR}/cmake/test_per_case.txt)
   set(costs ${PROJECT_SOURCE_DIR}/cmake/test_costs.txt)
+  set(fixtures ${PROJECT_SOURCE_DIR}/cmake/test_fixture_suites.txt)
   add_custom_command(OUTPUT ${ctest_file}
     COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}> -D CTEST_FILE=${ctest_file}
             -D LABEL=${label} -D WORKDIR=${CMAKE_BINARY_DIR} -D PER_CASE_FILE=${per_case} -D SUITE_TIMEOUT=900
-            -D COST_FILE=${costs} -P ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
-    DEPENDS ${target} ${per_case} ${costs} ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
+            -D COST_FILE=${costs} -D FIXTURE_FILE=${fixtures} -P ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
+    DEPENDS ${target} ${per_case} ${costs} ${fixtures} ${PROJECT_SOURCE_DIR}/cmake/gtest_suites.cmake
     VERBATIM)
   add_custom_target(${target}_suites ALL DEPENDS ${ctest_file})
   add_dependencies(pbx_tests ${target}_suites)
