@@ -197,6 +197,23 @@ TEST_F(whole_load_daemon, two_hundred_phones_and_fifty_calls_for_a_minute)
                                  phone_port, answering_folder);
     ASSERT_GT(answering, 0);
 
+    // The call-port table builds each of its 512 ports the first time its
+    // slot is used, and slots are taken in turn, so the resident size grows
+    // by a port's memory for each slot until every slot was used once: by
+    // design, bounded by the table. Short calls go round the table first,
+    // so that the minute measures what the load itself keeps.
+    std::string warming_folder = folder_path + "/warming";
+    ASSERT_EQ(system(("mkdir -p '" + warming_folder + "' && cp '" + folder_path + "/relay.pcmu' '" +
+                      warming_folder + "/'").c_str()),
+              0);
+    // Two ports a call; below the shipped limit of 10 new calls a second.
+    const int warming_calls = 512 / 2;
+    pid_t warming = sipp_spawn({"sipp", "-sf", std::string(PBX_SOURCE_DIR) + "/tests/load/scenarios/provider_call_uac.xml",
+                                target, "-i", "127.0.0.1", "-p", std::to_string(provider_port), "-inf", phones, "-r",
+                                "9", "-d", "200", "-m", std::to_string(warming_calls), "-nostdin", "-timeout", "60s"},
+                               provider_port, warming_folder);
+    ASSERT_EQ(sipp_exit_code(warming, 90), 0) << slurp_file(warming_folder + "/sipp.txt");
+
     // The provider offers a call every call_seconds / calls_at_once seconds,
     // so that calls_at_once are up from the first call's end on, for the
     // time it takes to fill up, the load's minute and some to spare.
