@@ -475,8 +475,21 @@ TEST(timeout_queue_reads, fire_first_if_due_runs_only_what_is_due)
     EXPECT_EQ(fired, (std::vector<int>{0, 1}));
     EXPECT_EQ(soon.queue, &q);
     EXPECT_EQ(later.queue, &q);
-    soon.set_at(&q, rtimestamp(rtimestamp::now().ns + 300000), callback(&record, 2));
-    EXPECT_FALSE(q.fire_first_if_due());
+    // Judged only when the check came within the 0.4 ms: a pass that lost
+    // the CPU longer made the entry truly due and is tried again.
+    bool judged = false;
+    for (int attempt = 0; attempt < 100 && !judged; attempt++) {
+        int64_t set = rtimestamp::now().ns;
+        soon.set_at(&q, rtimestamp(set + 400000), callback(&record, 2));
+        bool due = q.fire_first_if_due();
+        if (rtimestamp::now().ns - set < 400000) {
+            EXPECT_FALSE(due);
+            judged = true;
+        } else if (due) {
+            fired.pop_back();
+        }
+    }
+    EXPECT_TRUE(judged);
     EXPECT_EQ(fired.size(), 2u);
 }
 
