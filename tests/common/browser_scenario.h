@@ -59,14 +59,7 @@ protected:
     // certutil failed.
     std::string trusting_home()
     {
-        std::string base = dir.substr(0, dir.rfind('/'));
-        std::string home = base + "/browser-home";
-        std::string made = command_output(
-            "mkdir -p '" + home + "/.pki/nssdb' && openssl x509 -in '" + dir + "/certs/default.pem' -out '" + base +
-            "/pbx.crt' && certutil -N -d 'sql:" + home + "/.pki/nssdb' --empty-password && certutil -A -d 'sql:" +
-            home + "/.pki/nssdb' -n pbx -t 'P,,' -i '" + base + "/pbx.crt' && certutil -L -d 'sql:" + home +
-            "/.pki/nssdb' 2>&1");
-        return made.find("pbx") == std::string::npos ? std::string() : home;
+        return nss_trusting_home(dir + "/certs/default.pem", dir.substr(0, dir.rfind('/')) + "/browser-home");
     }
 
     // The menu the operator records for the auto attendant: 2 s of a tone.

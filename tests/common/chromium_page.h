@@ -34,6 +34,19 @@ struct chromium_view {
     }
 };
 
+// A home folder for Chromium (its --home) whose NSS store trusts the
+// certificate of the PEM file, made at home; "" when openssl or certutil
+// failed. Chromium reads the store when it starts.
+inline std::string nss_trusting_home(const std::string& pem, const std::string& home)
+{
+    std::string db = "sql:" + home + "/.pki/nssdb";
+    std::string made = command_output("mkdir -p '" + home + "/.pki/nssdb' && openssl x509 -in '" + pem + "' -out '" +
+                                      home + "/trusted.crt' && certutil -N -d '" + db +
+                                      "' --empty-password && certutil -A -d '" + db + "' -n pbx -t 'P,,' -i '" +
+                                      home + "/trusted.crt' && certutil -L -d '" + db + "' 2>&1");
+    return made.find("pbx") == std::string::npos ? std::string() : home;
+}
+
 // <build>/test-output/<suite>.<case>, made if missing.
 inline std::string test_output_directory()
 {

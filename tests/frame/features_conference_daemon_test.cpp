@@ -9,22 +9,15 @@
 #include <vector>
 
 #include "tests/common/features_scenario.h"
-#include "tests/frame/features_heard.h"
-#include "tests/ivr/tone_bands.h"
+#include "tests/frame/room_heard.h"
 
 namespace features_conference_daemon_test {
-
-struct room_member {
-    int extension;
-    int tone;
-    int media = 0;   // the first of the phone's four RTP and RTCP ports
-};
 
 class features_conference : public features_scenario_test {};
 
 TEST_F(features_conference, each_member_hears_the_other_two_and_not_itself)
 {
-    room_member members[] = {{201, 500}, {202, 1000}, {203, 1500}};
+    std::vector<room_member> members = {{201, 500}, {202, 1000}, {203, 1500}};
     ASSERT_TRUE(start_features("<log_level>9</log_level>")) << err() << log_text();
     tshark_capture capture;
     std::vector<heard_ports> ports;
@@ -61,23 +54,7 @@ TEST_F(features_conference, each_member_hears_the_other_two_and_not_itself)
     for (room_member& m : members)
         phone_of(m.extension).hangup();
 
-    std::vector<std::string> lines = heard_lines(capture);
-    for (const room_member& m : members) {
-        // The last three seconds.
-        std::string input =
-            heard_g711(lines, {m.media, m.media + 3}, 3, folder() + "/heard-" + std::to_string(m.extension) + ".raw");
-        ASSERT_FALSE(input.empty()) << m.extension << log_text();
-        // The other two tones together, neither below a quarter of the
-        // other, each at least 100 times as strong as the member's own
-        // (which the room must not send back).
-        std::vector<int> others;
-        for (const room_member& o : members)
-            if (o.extension != m.extension)
-                others.push_back(o.tone);
-        std::string powers;
-        EXPECT_TRUE(holds_two_tone(input, others[0], others[1], {m.tone}, powers))
-            << m.extension << " hears\n" << powers;
-    }
+    expect_each_member_hears_the_other_two(heard_lines(capture), members, folder(), log_text());
 }
 
 }  // namespace features_conference_daemon_test

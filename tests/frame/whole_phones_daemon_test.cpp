@@ -29,8 +29,7 @@
 #include "tests/common/features_scenario.h"
 #include "tests/common/wall_clock_preload.h"
 #include "tests/email/smtp_sink.h"
-#include "tests/frame/features_heard.h"
-#include "tests/ivr/tone_bands.h"
+#include "tests/frame/room_heard.h"
 
 namespace whole_phones_daemon_test {
 
@@ -50,13 +49,6 @@ struct scenario_call {
     std::string from;
     std::string to;
     std::vector<std::string> seen_by;
-};
-
-// A room member: extension, tone, the first of its four media ports.
-struct room_member {
-    int extension;
-    int tone;
-    int media = 0;
 };
 
 // An authority and a certificate for 127.0.0.1 valid from three days ago:
@@ -189,7 +181,7 @@ TEST_F(whole_phones, every_transport_registers_talks_and_leaves_its_records)
 
     // The room's members play their tones on ports of their own; one
     // capture of what the daemon sends them.
-    room_member members[] = {{202, 1000}, {203, 1500}, {205, 500}};
+    std::vector<room_member> members = {{202, 1000}, {203, 1500}, {205, 500}};
     std::map<int, baresip_peer*> phones = {{201, &phone_201}, {202, &phone_202}, {203, &phone_203},
                                            {204, &phone_204}, {205, &phone_205}};
     tshark_capture capture;
@@ -271,18 +263,7 @@ TEST_F(whole_phones, every_transport_registers_talks_and_leaves_its_records)
     std::vector<double> power = band_powers(from_201, {440, 500, 1000, 1500});
     for (size_t i = 1; i < power.size(); i++)
         EXPECT_GT(power[0], 100 * power[i]) << "440 Hz against the band " << i;
-    for (const room_member& m : members) {
-        std::string input =
-            heard_g711(heard, {m.media, m.media + 3}, 3, folder() + "/heard-" + std::to_string(m.extension) + ".raw");
-        ASSERT_FALSE(input.empty()) << m.extension << log_text();
-        std::vector<int> others;
-        for (const room_member& o : members)
-            if (o.extension != m.extension)
-                others.push_back(o.tone);
-        std::string powers;
-        EXPECT_TRUE(holds_two_tone(input, others[0], others[1], {m.tone}, powers))
-            << m.extension << " hears\n" << powers;
-    }
+    expect_each_member_hears_the_other_two(heard, members, folder(), log_text());
 
     const scenario_call calls[] = {
         {"201", "202", {"201", "202"}},

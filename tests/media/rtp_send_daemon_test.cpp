@@ -17,38 +17,12 @@
 
 #include "tests/common/command_output.h"
 #include "tests/common/port_daemon_client.h"
+#include "tests/common/loopback_udp.h"
 #include "tests/common/scratch_directory.h"
 #include "tests/common/sipp_peer.h"
 #include "tests/common/tshark_capture.h"
 
 namespace rtp_send_daemon_test {
-
-// A UDP socket on 127.0.0.1 that only takes what it is sent (so the daemon's
-// datagrams meet no closed port).
-struct udp_sink {
-    int fd = -1;
-    int port = 0;
-    udp_sink()
-    {
-        fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_in a = {};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(fd, (sockaddr*)&a, sizeof a);
-        socklen_t n = sizeof a;
-        getsockname(fd, (sockaddr*)&a, &n);
-        port = ntohs(a.sin_port);
-    }
-    ~udp_sink() { close(fd); }
-    void send_to(int to_port, const std::string& bytes)
-    {
-        sockaddr_in a = {};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons((uint16_t)to_port);
-        sendto(fd, bytes.data(), bytes.size(), 0, (sockaddr*)&a, sizeof a);
-    }
-};
 
 // One RTP packet as tshark decoded it.
 struct seen_packet {
@@ -65,7 +39,7 @@ struct seen_packet {
 class rtp_send_daemon : public port_daemon_test {
 protected:
     int a_slot = -1, a_rtp = 0, b_slot = -1, b_rtp = 0;
-    udp_sink a_peer, b_peer;
+    loopback_udp a_peer, b_peer;   // only take what they are sent (the daemon's datagrams meet no closed port)
     scratch_directory folder{"rtp-send-daemon"};
 
     void SetUp() override
@@ -181,7 +155,7 @@ TEST_F(rtp_send_daemon, a_bridged_pcmu_call_leaves_the_pcma_side_in_20_ms_packet
     ASSERT_EQ(system(("sox -n -r 8000 -c 1 -t ul '" + tone + "' synth 1 sine 440 vol 0.5").c_str()), 0);
     std::string samples = slurp_file(tone);
     ASSERT_EQ(samples.size(), 8000u);
-    udp_sink speaker;
+    loopback_udp speaker;
     // Paced by the clock, not by sleeps after each send: on a loaded host
     // every sleep runs long, the sender falls behind the daemon's 20 ms
     // clock and the daemon rightly leaves gaps for the packets not yet there.

@@ -50,14 +50,8 @@ TEST_F(browser_pages_daemon, chromium_trusts_the_installations_certificate_from_
     std::string pem = dir + "/certs/default.pem";
     ASSERT_FALSE(slurp_file(pem).empty());
     // A home whose NSS database trusts the certificate.
-    std::string base = dir.substr(0, dir.rfind('/'));
-    std::string trusting = base + "/trusting";
-    std::string made = command_output(
-        "mkdir -p '" + trusting + "/.pki/nssdb' && openssl x509 -in '" + pem + "' -out '" + base +
-        "/pbx.crt' && certutil -N -d 'sql:" + trusting + "/.pki/nssdb' --empty-password && certutil -A -d 'sql:" +
-        trusting + "/.pki/nssdb' -n pbx -t 'P,,' -i '" + base + "/pbx.crt' && certutil -L -d 'sql:" + trusting +
-        "/.pki/nssdb' 2>&1");
-    ASSERT_NE(made.find("pbx"), std::string::npos) << made;
+    std::string trusting = nss_trusting_home(pem, dir.substr(0, dir.rfind('/')) + "/trusting");
+    ASSERT_FALSE(trusting.empty());
 
     std::string page = "https://127.0.0.1:" + std::to_string(https_port) + "/";
     chromium_view view = chromium_open(page, {"--home=" + trusting, "--text=p"}, "https.png");
