@@ -179,7 +179,7 @@ void set_extension_field(int account_id, const str& column, const str& value)
     } else if (column == "wakeup") {
         new_value = wakeup_form(new_value);
         apply_wakeup(account_id, old_value, new_value);
-    } else if (column == "agent_login") {
+    } else if (is_extension_action_field(column)) {
         if (new_value.equals_nocase("true"))
             hooked_acd_agent_login_all(account_id);
         else
@@ -255,4 +255,9 @@ int count_account_legs(int account_id)
 void clear_account_registrations(int account_id)
 {
     delete_registrations_by("tuser", str(account_id, 0));
+}
+
+bool is_extension_action_field(const str& name)
+{
+    return name == "agent_login";
 }

@@ -27,6 +27,9 @@
 // at once and announced as its column asks (password, cfr, vm_indicator,
 // cfa, cfb, cfn, cfn_timeout, dnd).
 void set_extension_field(int account_id, const str& column, const str& value);
+// Whether the name is a field set_extension_field takes that is no column
+// ("agent_login"): forms and single requests pass it on like a column.
+bool is_extension_action_field(const str& name);
 
 // Web actions on the account that owns the alias row; an alias that does not
 // exist does nothing.

@@ -2,6 +2,7 @@
 // header).
 #include "accounts/user_change_columns.h"
 
+#include "accounts/extension_fields.h"
 #include "settings/settings.h"
 #include "settings/settings_catalogue.h"
 
@@ -26,10 +27,6 @@ const user_change_column user_change_columns[] = {
 // same reach as forwarding to them).
 const char* const forwarding_columns[] = {"dnd", "cfa", "cfb", "cfn", "cfn_timeout", "cfr", "cell_dis", "cell_time"};
 
-// Logging in and out of the queues that list him, as his phone's star codes
-// do ("agent_login" stores nothing: extension_fields.h).
-const char* const agent_state_name = "agent_login";
-
 }
 
 bool single_request_column_allowed(const str& column)
@@ -37,7 +34,9 @@ bool single_request_column_allowed(const str& column)
     for (const char* name : forwarding_columns)
         if (column == name)
             return true;
-    if (column == agent_state_name)
+    // Logging in and out of the queues that list him, as his phone's star
+    // codes do.
+    if (is_extension_action_field(column))
         return true;
     for (const user_change_column& entry : user_change_columns)
         if (column == entry.column)

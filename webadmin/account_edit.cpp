@@ -6,6 +6,7 @@
 
 #include "accounts/account_create.h"
 #include "accounts/account_fields.h"
+#include "accounts/extension_fields.h"
 #include "accounts/user_change_columns.h"
 #include "codecs/wav_file.h"
 #include "db/column_names.h"
@@ -170,11 +171,11 @@ void store_image_upload(const edit_scope& scope, table& detail, const std::map<s
         detail.set(scope.detail_row, column, "http://{x-pre-http}/images/" + name, false, false);
 }
 
-// An extension's "agent_login" is no column but goes through the rule
-// like one: it logs the agent in or out of his queues.
+// An extension's action fields are no columns but go through the rule like
+// one (agent_login logs the agent in or out of his queues).
 bool is_detail_field(const edit_scope& scope, table& detail, const str& column)
 {
-    return detail.has_column(column) || (scope.detail_table == "extensions" && column == "agent_login");
+    return detail.has_column(column) || (scope.detail_table == "extensions" && is_extension_action_field(column));
 }
 
 // A field named after a column of the detail table.
