@@ -87,12 +87,16 @@ bool http_framing_acceptable(const str& head, long long& out_length)
         // length or an encoding.
         if (folded && previous != other_header)
             return false;
-        // The stream framer passes over colons before a name, and over blanks
-        // (it folds only after CR LF): so does this.
+        // The stream framer passes over the colons before a name, then takes
+        // the name up to the next colon, blanks trimmed (it folds only after
+        // CR LF): so does this. ":\t:Content-Length" is thus no length to
+        // either.
         int name_start = at;
-        while (name_start < text_end && (p[name_start] == ':' || is_space(p[name_start])))
+        while (name_start < text_end && p[name_start] == ':')
             name_start++;
         int name_end = find_byte(p, ':', name_start, text_end);
+        while (name_start < name_end && is_space(p[name_start]))
+            name_start++;
         bool colon = name_end < text_end;
         int name_text_end = name_end;
         while (name_text_end > name_start && is_space(p[name_text_end - 1]))

@@ -109,6 +109,12 @@ TEST_F(request_guards, head_framing_rules)
     EXPECT_EQ(length, 12);
     ASSERT_TRUE(http_framing_acceptable(str("GET / HTTP/1.1\r\n\r\n"), length));
     EXPECT_EQ(length, -1);
+    // The stream framer reads the name after the colons up to the next one:
+    // here a blank, so no length, and a body behind it would be a request.
+    ASSERT_TRUE(http_framing_acceptable(str("POST / HTTP/1.1\r\n:\t:Content-Length: 5\r\n\r\n"), length));
+    EXPECT_EQ(length, -1);
+    ASSERT_TRUE(http_framing_acceptable(str("POST / HTTP/1.1\r\n: \tContent-Length: 5\r\n\r\n"), length));
+    EXPECT_EQ(length, 5);
     for (const head_case& c : cases) {
         long long length;
         EXPECT_EQ(http_framing_acceptable(str(c.head), length), c.acceptable) << c.head;
