@@ -175,6 +175,7 @@ void run_main_loop()
         bool room = http_thread_count < max_http_threads;
         http_parking_add_to(set, new_due, room);
         int wait_ms = shorter_wait(next_expiry, new_due || http_parked_count() == 0 ? -1 : start_wait);
+        unsigned listeners_generation = http_listeners_generation;
         int n = wait_for_input(set, wait_ms);
         if (n < 0)
             continue;
@@ -190,6 +191,11 @@ void run_main_loop()
         serve_datagrams(set);
         if (new_due || room)
             start_connection_threads(set, new_due, last_start);
-        accept_connections(set);
+        // Listeners reopened meanwhile (a restore on another thread, or one
+        // this pass ran) may have the old ones' descriptor numbers: the
+        // readiness found was the old sockets', and an accept on a new one
+        // with nothing pending would block this loop.
+        if (listeners_generation == http_listeners_generation)
+            accept_connections(set);
     }
 }

@@ -15,6 +15,7 @@
 #include "settings/settings_catalogue.h"
 #include "sip/sip_connection.h"
 #include "sip/sip_ports.h"
+#include "sip/sip_ports_wake.h"
 #include "sip/transactions.h"
 #include "sip/receive_filter.h"
 #include "net/dns_sockets.h"
@@ -197,7 +198,10 @@ void run_sip_loop(const std::atomic<bool>* stop)
         for (int fd : dns_fds)
             ready.add(fd);
         ready.add(dns_wake_fd());
+        int ports_wake = sip_ports_wake_fd();
+        ready.add(ports_wake);
         udp_ring_flush_attached();
+        sip_loop_wait_begins();
         srv_run_mutex.unlock();
         if (posts_held) {
             posts_held = false;
@@ -206,6 +210,7 @@ void run_sip_loop(const std::atomic<bool>* stop)
         // Without the listeners the wait ends in time to add them again.
         int count = ready.wait_ms(listening ? -1 : wait);
         int error = errno;
+        sip_loop_wait_ends();
         srv_run_mutex.lock();
         if (count < 0) {
             if (error != EINTR && error != EBADF && log_enabled(0, 4))
@@ -219,6 +224,8 @@ void run_sip_loop(const std::atomic<bool>* stop)
             continue;
         }
         idle_passes = 0;
+        if (ports_wake >= 0 && ready.readable(ports_wake))
+            sip_ports_wake_clear();
         // Reopened while this thread waited: poll the new sockets first.
         if (generation != sip_ports_generation)
             continue;

@@ -4,7 +4,6 @@
 
 #include <sys/socket.h>
 
-#include <ctime>
 #include <list>
 
 #include "net/listen_addresses.h"
@@ -14,6 +13,7 @@
 #include "runtime/files.h"
 #include "runtime/log.h"
 #include "sip/sip_connection.h"
+#include "sip/sip_ports_wake.h"
 
 std::map<str, UDP> sip_udp_ports;
 std::map<str, sip_tcp_port> sip_tcp_ports;
@@ -90,11 +90,8 @@ void open_sip_stream_ports(const str& listen_list, bool tls)
     }
 }
 
-// The SIP loop may be waiting in poll on the old sockets, which keeps each
-// one open after the maps let it go, until that poll returns: a listener
-// keeps its port from the new one, and a poll that waits without end never
-// sees the new sockets. shutdown ends the listening at once and wakes the
-// poll (also on a UDP socket, which answers it with ENOTCONN).
+// shutdown ends the listening at once and stops the reading: a copy of a UDP
+// socket kept elsewhere holds it open after the maps let it go.
 static void shut_down_sip_sockets()
 {
     for (auto& [name, socket] : sip_udp_ports)
@@ -115,16 +112,14 @@ void open_sip_udp_ports()
     last_udp_setting = udp;
     last_tcp_setting = tcp;
     last_tls_setting = tls;
-    bool had_sockets = !sip_udp_ports.empty() || !sip_tcp_ports.empty();
     shut_down_sip_sockets();
     sip_ports_generation++;
+    // The SIP loop's wait holds the old sockets open and would not see new
+    // ones under their numbers: it ends before they close, so a port that
+    // stays is free again for its new socket.
+    sip_loop_leave_wait();
     sip_udp_ports.clear();
     sip_tcp_ports.clear();
-    if (had_sockets) {
-        // The old sockets must be gone before the new ones bind.
-        timespec pause = {0, 2000000};
-        nanosleep(&pause, nullptr);
-    }
     open_udp_list(udp);
     open_sip_stream_ports(tcp, false);
     open_sip_stream_ports(tls, true);

@@ -81,6 +81,14 @@ inline bool write_adapted_document(const std::string& source, const std::string&
 
 const std::string features_document_path = std::string(PBX_SOURCE_DIR) + "/doc/features.xml";
 
+// The working directory start_features starts on instead of the document
+// (PBX_FEATURES_DIRECTORY); "" when the environment names none.
+inline std::string features_directory()
+{
+    const char* from = getenv("PBX_FEATURES_DIRECTORY");
+    return from ? from : "";
+}
+
 // The daemon on doc/features.xml: extensions 201-204 (password
 // "Change-Me-<number>", mailbox PIN "20<last digit><last digit>"), the
 // auto attendant 100, room 300, hunt group 400, paging group 450, queue 500,

@@ -191,10 +191,17 @@ TEST_F(config_archive_daemon, backup_and_restore_in_the_running_daemon)
     EXPECT_EQ(ask("get domains 1 name"), "value kept.org");
 }
 
+// Whether something answers a SIP OPTIONS over UDP on the port.
+bool sip_answers(int port)
+{
+    std::string out = command_output("timeout 10 sipsak -vv -s sip:probe@127.0.0.1:" + std::to_string(port) + " 2>&1");
+    return out.find("SIP/2.0 ") != std::string::npos;
+}
+
 // A restore whose settings move a port reopens the listeners in the running
-// daemon. The ports that stay are bound again while the web loop may still
-// wait on its old sockets, the daemon stays up, and the moved service
-// answers on its new port; there and back.
+// daemon. The ports that stay are bound again while the web and SIP loops
+// may still wait on their old sockets, the daemon stays up, and the moved
+// service answers on its new port; each case there and back.
 TEST_F(config_archive_daemon, a_restore_that_moves_a_port_reopens_the_listeners)
 {
     start_hook_daemon();
@@ -210,6 +217,7 @@ TEST_F(config_archive_daemon, a_restore_that_moves_a_port_reopens_the_listeners)
     } cases[] = {
         {"the LDAP port (the web ports stay)", {"ip_ldap_port"}, &ldap_port,
          [](int port) { return can_connect("127.0.0.1", port); }},
+        {"the SIP UDP and TCP port (TLS stays)", {"ip_sip_udp_port", "ip_sip_tcp_port"}, &sip_port, sip_answers},
     };
     for (const moved_port& c : cases) {
         for (int port : {free_tcp_udp_port(), *c.port}) {

@@ -22,6 +22,7 @@
 
 #include "tests/apis/csta_daemon_fixture.h"
 #include "tests/apis/csta_event_fixtures.h"
+#include "tests/common/browser_scenario.h"
 #include "tests/common/features_scenario.h"
 #include "tests/common/http_answer.h"
 #include "tests/common/sipp_peer.h"
@@ -70,10 +71,11 @@ public:
     using features_scenario_test::tftp_port;
 
     // The scenario's domain, as the daemon names it (read at the start),
-    // and the administrator's password (empty: the login from a loopback
-    // address, as the configuration document leaves it).
+    // and the administrator's password: empty on the configuration document
+    // (the login from a loopback address), the one the operator set on the
+    // configuration made through the pages.
     std::string domain;
-    std::string admin_password;
+    std::string admin_password = !features_directory().empty() ? browser_admin_password : "";
     std::string admin_session;
     bool started = false;
     int files = 0;

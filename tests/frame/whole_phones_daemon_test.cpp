@@ -1,11 +1,12 @@
 // The phones of the features scenario on every transport, and the records of
-// their calls. The daemon starts on doc/features.xml as the features tests
-// start it, with extension 205 added, web passwords for the users who look
-// at their pages, and a daily call-record mail for 201, 202, 203 and 205 at
-// 12:15 (GMT), sent through the aiosmtpd sink (STARTTLS, its authority
-// trusted by a certificates row). The daemon's wall clock starts at 12:13
-// of the day before, so the daily jobs send those mails some two minutes
-// into the test, about the day of the calls.
+// their calls. The daemon starts on the scenario's configuration as the
+// features tests start it (doc/features.xml with extension 205 added, or the
+// configuration made through the pages, which has 205), with web passwords
+// for the users who look at their pages, and a daily call-record mail for
+// 201, 202, 203 and 205 at 12:15 (GMT), sent through the aiosmtpd sink
+// (STARTTLS, its authority trusted by a certificates row). The daemon's
+// wall clock starts at 12:13 of the day before, so the daily jobs send
+// those mails some two minutes into the test, about the day of the calls.
 // baresip 201 registers over TLS 1.3 with SRTP, 202-204 over UDP, 205 over
 // TCP. 201 calls 202 (SDES keys in the answer; 202 hears 201's tone);
 // 202, 203 and 205 meet in room 300, each playing its own tone: each hears
@@ -22,7 +23,9 @@
 
 #include <ctime>
 #include <map>
+#include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/common/chromium_page.h"
@@ -33,15 +36,65 @@
 
 namespace whole_phones_daemon_test {
 
-// The extension the document does not have, as rows of the same form.
+// The extension the document does not have, as rows of the same form (the
+// configuration made through the pages has it already).
 const char* const extension_205 =
     "<SetEntry table=\"users\" row=\"40\"><Column name=\"alias\">40</Column><Column name=\"domain\">1</Column>"
-    "<Column name=\"type\">extensions</Column><Column name=\"id\">40</Column>RECORD_MAIL_205</SetEntry>"
+    "<Column name=\"type\">extensions</Column><Column name=\"id\">40</Column>USER_CELLS</SetEntry>"
     "<SetEntry table=\"user_alias\" row=\"40\"><Column name=\"user\">40</Column><Column name=\"domain\">1</Column>"
     "<Column name=\"name\">205</Column><Column name=\"display\">205</Column></SetEntry>"
     "<SetEntry table=\"extensions\" row=\"40\"><Column name=\"password\">Change-Me-205</Column>"
-    "<Column name=\"first_name\">Field</Column><Column name=\"display_name\">Phone</Column>"
-    "<Column name=\"web_pass\">Web-205</Column></SetEntry>";
+    "<Column name=\"first_name\">Field</Column><Column name=\"display_name\">Phone</Column>DETAIL_CELLS"
+    "</SetEntry>";
+
+// What the test adds to an account of the scenario: cells of its users row
+// and of its details row.
+struct account_cells {
+    std::string number;
+    row_cells user;
+    row_cells details;
+};
+
+// The cells as the document's Column elements.
+std::string column_elements(const row_cells& cells)
+{
+    std::string out;
+    for (const auto& c : cells)
+        out += "<Column name=\"" + c.first + "\">" + c.second + "</Column>";
+    return out;
+}
+
+// The row file with the cells put in place of its own ones of the same
+// names; false when the file has no row.
+bool set_row_cells(const std::string& path, const row_cells& cells)
+{
+    std::string text = slurp_file(path);
+    for (const auto& c : cells) {
+        std::regex own("<" + c.first + ">[^<]*</" + c.first + ">|<" + c.first + "/>");
+        text = std::regex_replace(text, own, "");
+        size_t end = text.rfind("</row>");
+        if (end == std::string::npos)
+            return false;
+        text.insert(end, "<" + c.first + ">" + xml_escaped_text(c.second) + "</" + c.first + ">");
+    }
+    write_text_file(path, text);
+    return true;
+}
+
+// The account's users row file and details row file in a working
+// directory, found through its number; empty paths when no alias has it.
+std::pair<std::string, std::string> account_row_files(const std::string& dir, const std::string& number)
+{
+    std::string found = command_output("grep -l '<name>" + number + "</name>' '" + dir + "'/user_alias/*.xml");
+    size_t slash = found.rfind('/', found.find(".xml"));
+    if (found.empty() || slash == std::string::npos)
+        return {};
+    int alias = atoi(found.c_str() + slash + 1);
+    int user = atoi(row_file_cell(dir, "user_alias", alias, "user").c_str());
+    return {dir + "/users/" + std::to_string(user) + ".xml",
+            dir + "/" + row_file_cell(dir, "users", user, "type") + "/" + row_file_cell(dir, "users", user, "id") +
+                ".xml"};
+}
 
 // A call of the scenario: who called which number, and whose records
 // (mail and call log) must show it.
@@ -149,34 +202,56 @@ TEST_F(whole_phones, every_transport_registers_talks_and_leaves_its_records)
     ASSERT_TRUE(sink.start(folder() + "/sink", {"--starttls", certs + "/server.pem", certs + "/server.key"}))
         << slurp_file(folder() + "/sink/stderr.txt");
 
-    std::string mail = "<Column name=\"email_cdr\">ext@pbx.example.org</Column><Column name=\"cdr_time\">12:15</Column>";
-    auto mail_of = [&](const std::string& extension) {
-        std::string m = mail;
-        m.replace(m.find("ext@"), 4, "ext" + extension + "@");
-        return m;
+    // A daily call-record mail for 201, 202, 203 and 205, web passwords
+    // for the users who look at their pages, the queue page for agent 203.
+    auto mail_of = [](const std::string& extension) -> row_cells {
+        return {{"email_cdr", "ext" + extension + "@pbx.example.org"}, {"cdr_time", "12:15"}};
     };
-    std::string added = std::string(extension_205);
-    added.replace(added.find("RECORD_MAIL_205"), 15, mail_of("205"));
+    const account_cells added[] = {
+        {"201", mail_of("201"), {{"web_pass", "Web-201"}}},
+        {"202", mail_of("202"), {{"web_pass", "Web-202"}}},
+        {"203", mail_of("203"), {{"web_pass", "Web-203"}, {"showacd", "500"}}},
+        {"205", mail_of("205"), {{"web_pass", "Web-205"}}},
+    };
     std::string authority = "<SetEntry table=\"certificates\" row=\"1\"><Column name=\"type\">server</Column>"
                             "<Column name=\"public\">" + slurp_file(certs + "/ca.pem") + "</Column>"
                             "<Column name=\"subject\">test-authority</Column></SetEntry>";
-    document_replacements more = {
-        {"</Config>", authority + added + "</Config>"},
-        {"<Column name=\"alias\">1</Column>", "<Column name=\"alias\">1</Column>" + mail_of("201")},
-        {"<Column name=\"alias\">2</Column>", "<Column name=\"alias\">2</Column>" + mail_of("202")},
-        {"<Column name=\"alias\">3</Column>", "<Column name=\"alias\">3</Column>" + mail_of("203")},
-        {"<Column name=\"password\">Change-Me-201</Column>",
-         "<Column name=\"password\">Change-Me-201</Column><Column name=\"web_pass\">Web-201</Column>"},
-        {"<Column name=\"password\">Change-Me-202</Column>",
-         "<Column name=\"password\">Change-Me-202</Column><Column name=\"web_pass\">Web-202</Column>"},
-        {"<Column name=\"password\">Change-Me-203</Column>",
-         "<Column name=\"password\">Change-Me-203</Column><Column name=\"web_pass\">Web-203</Column>"
-         "<Column name=\"showacd\">500</Column>"},
-    };
     {
         wall_clock_preload clock(clock_start());
         ASSERT_TRUE(clock.ready);
-        ASSERT_TRUE(start_features("<log_level>9</log_level>", more)) << err() << log_text();
+        if (features_directory().empty()) {
+            // The document: its users rows 1-3 and details rows of 201-203,
+            // and 205's rows added.
+            std::string rows_205 = extension_205;
+            document_replacements more;
+            for (const account_cells& a : added) {
+                if (a.number == "205") {
+                    rows_205.replace(rows_205.find("USER_CELLS"), 10, column_elements(a.user));
+                    rows_205.replace(rows_205.find("DETAIL_CELLS"), 12, column_elements(a.details));
+                    continue;
+                }
+                std::string alias = "<Column name=\"alias\">" + a.number.substr(2) + "</Column>";
+                std::string password = "<Column name=\"password\">" + password_of(a.number) + "</Column>";
+                more.push_back({alias, alias + column_elements(a.user)});
+                more.push_back({password, password + column_elements(a.details)});
+            }
+            more.insert(more.begin(), {"</Config>", authority + rows_205 + "</Config>"});
+            ASSERT_TRUE(start_features("<log_level>9</log_level>", more)) << err() << log_text();
+        } else {
+            // The configuration made through the pages, the cells put into a
+            // copy of its rows.
+            std::string copy = folder() + "/configuration";
+            ASSERT_NE(command_output("cp -a '" + features_directory() + "' '" + copy + "' && echo copied")
+                          .find("copied"),
+                      std::string::npos);
+            for (const account_cells& a : added) {
+                std::pair<std::string, std::string> files = account_row_files(copy, a.number);
+                ASSERT_TRUE(set_row_cells(files.first, a.user)) << a.number << " " << files.first;
+                ASSERT_TRUE(set_row_cells(files.second, a.details)) << a.number << " " << files.second;
+            }
+            ASSERT_TRUE(start_from_directory(copy, "<log_level>9</log_level>", {{"</Config>", authority}}))
+                << err() << log_text();
+        }
     }
 
     // The room's members play their tones on ports of their own; one
@@ -305,7 +380,9 @@ TEST_F(whole_phones, every_transport_registers_talks_and_leaves_its_records)
     EXPECT_EQ(lines["agent agents"].rfind("203|Sales One|", 0), 0u) << output;
     EXPECT_NE(lines["agent agents"].find("||204|Sales Two|"), std::string::npos) << output;
     EXPECT_EQ(lines["agent state out"], "state-off|You are logged out of your queues.") << output;
-    EXPECT_EQ(slurp_file(dir + "/acds/8.xml").find("<agents>203"), std::string::npos) << "logged out again";
+    std::string queue_file = details_file("500");
+    ASSERT_NE(queue_file, "");
+    EXPECT_EQ(slurp_file(queue_file).find("<agents>203"), std::string::npos) << "logged out again";
     for (const scenario_call& c : calls)
         for (const std::string& account : c.seen_by) {
             std::string log = lines["calls " + account + "@localhost"];
