@@ -28,11 +28,17 @@ struct console_posting_hooks {
     str (*build_console_call_update)(int account_id, int call_object, int leg_id, bool inbound);
     // The console's update of a park orbit (a wake-up of the watchers).
     str (*build_console_orbit_update)(int orbit_account, int call_object, int leg_id, bool inbound);
+    // Whether a console session of the domain watches the account. An update
+    // nobody watches is neither built nor posted: registrations and calls
+    // change accounts all the time, and building an extension's update reads
+    // its domain's queues. While empty every update is built.
+    bool (*is_watched)(int account_id, int domain_id);
 };
 extern console_posting_hooks console_postings;
 
-// Unless the web console is switched off: the account's update for the
-// column, posted with kind "extensions" when it is not empty.
+// Unless the web console is switched off or nobody watches the account: the
+// account's update for the column, posted with kind "extensions" when it is
+// not empty.
 void post_console_extension_update(int account_id, const str& column, const str& value);
 
 // Unless the web console is switched off: the call element of the leg for the

@@ -150,7 +150,8 @@ console_posting_hooks console_posting_entries()
 {
     return console_posting_hooks{post_state_change,         post_call_state_change,
                                  call_state_token,          build_console_extension_update,
-                                 build_console_call_update, build_console_orbit_update};
+                                 build_console_call_update, build_console_orbit_update,
+                                 state_change_watched};
 }
 
 // The day graphs that the web server serves by their download names.

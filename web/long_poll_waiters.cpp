@@ -220,6 +220,24 @@ void post_state_change(int account_id, int domain_id, const str& xml, const str&
     state_waiters_mutex.unlock();
 }
 
+bool state_change_watched(int account_id, int domain_id)
+{
+    expect_ctrl_run_mutex();
+    state_waiters_mutex.lock();
+    bool watched = false;
+    for (const auto& [session_id, session_domain] : console_sessions) {
+        if (session_domain != domain_id)
+            continue;
+        http_session* session = find_http_session(session_id);
+        if (session != nullptr && session->watched_accounts.count(account_id) != 0) {
+            watched = true;
+            break;
+        }
+    }
+    state_waiters_mutex.unlock();
+    return watched;
+}
+
 void wake_session_waiters(const str& session_id)
 {
     expect_ctrl_run_mutex();

@@ -42,6 +42,9 @@ bool deliver_im(int account_id, const str& text);
 // while it is between two waits), and wakes its waiters. Nothing while
 // setting web_console_disabled is "true".
 void post_state_change(int account_id, int domain_id, const str& xml, const str& kind);
+// Whether a console session of the domain watches the account (one that
+// post_state_change would queue an update for).
+bool state_change_watched(int account_id, int domain_id);
 // The console's wait: false at once when the session does not exist (logged
 // as a warning). Unless updates are queued for the session already, waits
 // until one is posted or the time-out passes; then the answer pause of 500

@@ -55,10 +55,11 @@ static bool queue_lists_agent(int acds_row, const str& name)
 
 void build_acd_membership_xml(str& out, const str& domain_id, const str& name)
 {
+    // The queues by the type's index: a domain has few of them among
+    // thousands of accounts.
+    static const str acds_type = "acds";
     str block;
-    for (int queue : users.select_rows(column::domain, domain_id, 0x7fffffff, 0, false)) {
-        if (users.get(queue, column::type) != "acds")
-            continue;
+    for (int queue : users.select_rows_2(column::type, acds_type, column::domain, domain_id, 0x7fffffff, 0, false)) {
         if (queue_lists_agent(account_extensions_row(queue), name))
             block += "<queue>" + xml_escape(get_account_name(queue)) + "</queue>";
     }

@@ -93,6 +93,29 @@ TEST_F(console_posting, each_post_reaches_the_table_with_its_account_domain_and_
     }
 }
 
+// A registration or a call changes an account all the time: with nobody
+// watching it nothing is built, and once a console watches it the posts come.
+TEST_F(console_posting, an_account_nobody_watches_gets_nothing_built)
+{
+    static std::vector<std::pair<int, int>> asked;
+    asked.clear();
+    console_postings.is_watched = [](int account_id, int domain_id) {
+        asked.emplace_back(account_id, domain_id);
+        return account_id == 3;
+    };
+    set_extension_field(1, column::dnd, "true");
+    post_console_call_update(1, 5, 6, false);
+    post_console_orbit_update(1, 0, 0);
+    EXPECT_EQ(count_logged(recorded_call_line("build_console_call_update")), 0);
+    EXPECT_TRUE(console_recorder::posts.empty());
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{1, 1}, {1, 1}, {1, 1}}));
+
+    set_extension_field(3, column::dnd, "true");
+    post_console_call_update(3, 5, 6, true);
+    EXPECT_EQ(console_recorder::posted(), (std::vector<std::string>{"3 3 extensions [extension 3 dnd true]",
+                                                                    "3 3 calls [call 3 5 6 in]"}));
+}
+
 TEST_F(console_posting, an_empty_post_entry_builds_nothing)
 {
     console_postings.post_state_change = nullptr;

@@ -61,7 +61,8 @@ inline std::vector<std::string> posted(const std::string& kind = std::string())
 inline void record_console_entries()
 {
     namespace r = console_recorder;
-    console_postings = {r::post, r::call_state_change, r::token, r::extension_update, r::call_update, r::orbit_update};
+    console_postings = {r::post,        r::call_state_change, r::token, r::extension_update,
+                        r::call_update, r::orbit_update,      nullptr};
     r::posts.clear();
     r::call_state_changes = 0;
 }
