@@ -151,17 +151,7 @@ public:
     bool muted = false;
     ip_adr rtp_source;
     str rx_key;                         // SRTP master key and salt: never logged
-    // Voice-quality record of the RTP loop; a first byte of 1 asks for kernel times.
-    str quality;
     std::map<str, port_recording> recordings;
-    // Up to here what a received packet reads (call_port_prefetch_receive);
-    // to the end of the block what sending it on reads of the destination
-    // (call_port_prefetch_relay), so a relayed packet's destination is one
-    // run of lines.
-    str ssrc;
-    str tx_key;                         // SRTP master key and salt: never logged
-    uint64_t relayed_packets = 0;
-    uint64_t relayed_bytes = 0;
 
     // Dialog parties, identity and capabilities.
     name_addr local_party;          // its tag is the local tag
@@ -291,11 +281,13 @@ public:
     UDP t38_4, t38_6;
     ip_adr t38_peer;
     str crypto_suite;
+    str tx_key;                         // SRTP master key and salt: never logged
     int32_t crypto_tag = 1;
     str profile;
     srtp_context srtp[2];               // 0: receive, 1: send
     str ptime_text;
     str tos;
+    str ssrc;
     bool xr_loss_rle = true, xr_dup_rle = true, xr_rcpt_times = true, xr_rcvr_rtt = true,
          xr_stat_summary = true, xr_voip_metrics = true;
     quality_timing quality_times;
@@ -310,9 +302,13 @@ public:
     str duration_label;
     std::map<str, timeout> dialog_timers;
 
+    // Voice-quality record of the RTP loop; a first byte of 1 asks for kernel times.
+    str quality;
     rtimestamp last_passthrough;
     uint64_t passthrough_packets = 0;
     uint64_t passthrough_bytes = 0;
+    uint64_t relayed_packets = 0;
+    uint64_t relayed_bytes = 0;
 
     // Life cycle (call_port_slots.cpp, call_port_clear.cpp, call_port_settings.cpp).
     // Ends the port's dialog and frees the slot: listeners are hung up, links

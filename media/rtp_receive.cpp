@@ -273,10 +273,11 @@ void rtp_receive_bytes(call_port& port, const u8* head, int count, const str* da
 
 void call_port_prefetch_receive(const call_port& port)
 {
-    // From the slot's flags and sockets to the end of the receive block (the
-    // quality record the loop reads first among them); the statistics' XR
-    // flag and transit fields (at the record's two ends).
+    // From the slot's flags and sockets to the end of the receive block;
+    // the quality record the loop reads first, the statistics' XR flag and
+    // transit fields (at the record's two ends).
     prefetch_span(&port, &port.recordings + 1);
+    __builtin_prefetch(&port.quality);
     __builtin_prefetch(&port.stats);
     prefetch_span(&port.stats.has_previous, &port.stats.sum_d_squared + 1);
     __builtin_prefetch(&port.codec_map.payload_codec_fast[0]);
@@ -303,10 +304,12 @@ void call_port_prefetch_relay(const call_port& port)
         if (slot < 0 || slot >= call_port_slots)
             continue;
         const call_port& dest = call_ports[slot];
-        // The whole block: the send fields (SSRC, key, relay counters) end it.
-        prefetch_span(&dest, &dest.relayed_bytes + 1);
+        prefetch_span(&dest, &dest.recordings + 1);
+        __builtin_prefetch(&dest.ssrc);
         for (const media_channel& c : dest.channels)
             __builtin_prefetch(&c.tail);
+        __builtin_prefetch(&dest.tx_key);
+        prefetch_span(&dest.relayed_packets, &dest.relayed_bytes + 1);
         if (codec >= 0 && codec < codec_fast_codecs)
             __builtin_prefetch(&dest.codec_map.codec_payload_fast[codec]);
     }

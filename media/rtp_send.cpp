@@ -492,7 +492,7 @@ void call_port_prefetch_step(const call_port& port)
 {
     // The sockets, counters, codec and send state, then what send_step and
     // rtp_send_direct_channel look at on the way.
-    prefetch_span(&port, &port.relayed_bytes + 1);
+    prefetch_span(&port, &port.recordings + 1);
     __builtin_prefetch(&port.t38.active);
     __builtin_prefetch(&port.rtp_destination);
     __builtin_prefetch(&port.on_hold);
@@ -501,6 +501,8 @@ void call_port_prefetch_step(const call_port& port)
     __builtin_prefetch(&port.moh.name);
     __builtin_prefetch(&port.codec_map.codec_payload_fast[0]);
     __builtin_prefetch(&port.tx_payload_bytes);
+    __builtin_prefetch(&port.tx_key);
+    __builtin_prefetch(&port.ssrc);
     for (const media_channel& c : port.channels)
         __builtin_prefetch(&c.head);
 }
