@@ -355,49 +355,38 @@ protected:
         return wait_until([&] { return can_connect(address, port); }, seconds);
     }
 
-    // Everything in the daily log files of dir, oldest day first. The waits
-    // ask for it many times a second while the daemon writes thousands of
-    // lines: each file's text is kept and only what was appended since is
-    // read (a file that got shorter is read anew).
-    std::string log_text() const
-    {
-        std::vector<std::string> names;
-        DIR* d = opendir(dir.c_str());
-        while (dirent* e = d ? readdir(d) : nullptr) {
-            std::string name = e->d_name;
-            if (name.rfind("log-", 0) == 0)
-                names.push_back(name);
-        }
-        if (d)
-            closedir(d);
-        std::sort(names.begin(), names.end());
-        if (names != log_names) {
-            log_names = names;
-            log_files.assign(names.size(), std::string());
-            log_inodes.assign(names.size(), 0);
-        }
-        bool changed = log_names.size() != log_parts;
-        for (size_t i = 0; i < names.size(); i++)
-            changed = append_new_log_bytes(dir + "/" + names[i], log_files[i], log_inodes[i]) || changed;
-        if (changed) {
-            log_parts = log_names.size();
-            log_whole.clear();
-            for (const std::string& text : log_files)
-                log_whole += text;
-        }
-        return log_whole;
-    }
+    // Everything in the daily log files of dir, oldest day first: the kept
+    // text, brought up to date at each call (a copy costs a megabyte or more
+    // at log level 9, and tests ask in loops).
+    const std::string& log_text() const { return current_log(); }
 
+    // Until the text stands in the log files. Each look reads only what the
+    // daemon appended and searches only the new end of the text (and the
+    // text's length before it): the daemons of the call tests write
+    // megabytes at log level 9, and a copy and a search of all of it at
+    // every look (50 a second) were most of the test program's own CPU.
     bool wait_log(const std::string& text, int seconds) const
     {
-        return wait_until([&] { return log_text().find(text) != std::string::npos; }, seconds);
+        size_t from = 0;
+        unsigned long generation = log_generation;
+        return wait_until([&] {
+            const std::string& log = current_log();
+            if (generation != log_generation) {
+                generation = log_generation;
+                from = 0;
+            }
+            if (log.find(text, from) != std::string::npos)
+                return true;
+            from = log.size() >= text.size() ? log.size() - text.size() + 1 : 0;
+            return false;
+        }, seconds);
     }
 
     // How many times the text stands in the log files. The log counts an
     // immediate repeat of a line instead of writing it again.
     int count_in_log(const std::string& text) const
     {
-        std::string log = log_text();
+        const std::string& log = current_log();
         int n = 0;
         for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
             n++;
@@ -423,10 +412,55 @@ private:
     mutable std::vector<ino_t> log_inodes;         // and the file it was read from
     mutable std::string log_whole;                 // all of them, in order
     mutable size_t log_parts = 0;                  // the files log_whole holds
+    mutable unsigned long log_generation = 0;      // counts the times log_whole was made anew
 
-    // Reads what the file has beyond the text kept of it (all of it when it
-    // is another file of that name or got shorter); true when the text changed.
-    static bool append_new_log_bytes(const std::string& path, std::string& text, ino_t& inode)
+    // log_whole brought up to date. The waits ask for it many times a second
+    // while the daemon writes thousands of lines: each file's text is kept
+    // and only what was appended since is read (a file that got shorter is
+    // read anew); bytes appended to the newest file are appended to
+    // log_whole, anything else makes it anew.
+    const std::string& current_log() const
+    {
+        std::vector<std::string> names;
+        DIR* d = opendir(dir.c_str());
+        while (dirent* e = d ? readdir(d) : nullptr) {
+            std::string name = e->d_name;
+            if (name.rfind("log-", 0) == 0)
+                names.push_back(name);
+        }
+        if (d)
+            closedir(d);
+        std::sort(names.begin(), names.end());
+        if (names != log_names) {
+            log_names = names;
+            log_files.assign(names.size(), std::string());
+            log_inodes.assign(names.size(), 0);
+        }
+        bool rebuild = log_names.size() != log_parts;
+        for (size_t i = 0; i < names.size(); i++) {
+            size_t kept = log_files[i].size();
+            bool anew = false;
+            if (!append_new_log_bytes(dir + "/" + names[i], log_files[i], log_inodes[i], anew))
+                continue;
+            if (rebuild || anew || i + 1 != names.size())
+                rebuild = true;
+            else
+                log_whole.append(log_files[i], kept, std::string::npos);
+        }
+        if (rebuild) {
+            log_parts = log_names.size();
+            log_whole.clear();
+            for (const std::string& text : log_files)
+                log_whole += text;
+            log_generation++;
+        }
+        return log_whole;
+    }
+
+    // Reads what the file has beyond the text kept of it (all of it, and anew
+    // set, when it is another file of that name or got shorter); true when
+    // the text changed.
+    static bool append_new_log_bytes(const std::string& path, std::string& text, ino_t& inode, bool& anew)
     {
         int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
@@ -435,6 +469,7 @@ private:
         bool changed = false;
         if (fstat(fd, &st) == 0 && (st.st_ino != inode || (size_t)st.st_size < text.size())) {
             changed = changed || !text.empty();
+            anew = true;
             text.clear();
             inode = st.st_ino;
         }

@@ -33,6 +33,30 @@ inline pid_t sipp_spawn(std::vector<std::string> args, int port, const std::stri
         }
     }
     std::string out = folder + "/sipp.txt";
+    // sipp wakes every millisecond while it waits; tests/common/sipp_poll
+    // makes those waits 10 ms (a quarter of its CPU). The environment is
+    // made before the fork: the child of a threaded test allocates nothing.
+    std::vector<std::string> environment;
+    std::string preload = std::string(PBX_BIN_DIR) + "/sipp_poll.so";
+    bool preloading = access(preload.c_str(), R_OK) == 0;
+    for (char** e = environ; *e != nullptr; e++) {
+        std::string entry = *e;
+        if (preloading && entry.rfind("LD_PRELOAD=", 0) == 0) {
+            preload += " " + entry.substr(11);
+            continue;
+        }
+        environment.push_back(entry);
+    }
+    if (preloading)
+        environment.push_back("LD_PRELOAD=" + preload);
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
         int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -40,11 +64,7 @@ inline pid_t sipp_spawn(std::vector<std::string> args, int port, const std::stri
         dup2(fd, 2);
         if (chdir(folder.c_str()) != 0)
             _exit(126);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execvp("sipp", argv.data());
+        execvpe("sipp", argv.data(), envp.data());
         _exit(127);
     }
     if (pid > 0)

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -224,15 +226,34 @@ TEST_F(tftp_server_daemon, parallel_transfers_then_a_stop_in_the_middle)
         << before << " descriptors before, now " << open_descriptors();
 
     int requests = count_in_log("TFTP: Request for f100000");
-    std::string more = "(";
+    // In a process group of their own, to end them with the daemon: a
+    // client left alone resends to the closed port until its 30 s are over,
+    // long after this test. The shell that leads the group waits for them,
+    // so the group's id stays ours until it is reaped (timeout stays in it
+    // with --foreground).
+    std::string more;
     for (int i = 0; i < 30; i++)
-        more += "timeout 30 tftp 127.0.0.1 " + port() + " -m binary -c get f100000 /dev/null & ";
-    more += ") >/dev/null 2>&1; echo started";
-    EXPECT_EQ(command_output(more), "started\n");
+        more += "timeout --foreground 30 tftp 127.0.0.1 " + port() + " -m binary -c get f100000 /dev/null & ";
+    more += "wait";
+    pid_t late_clients = fork();
+    if (late_clients == 0) {
+        setpgid(0, 0);
+        int null_fd = open("/dev/null", O_RDWR);
+        dup2(null_fd, 1);
+        dup2(null_fd, 2);
+        execl("/bin/sh", "sh", "-c", more.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    ASSERT_GT(late_clients, 0);
+    setpgid(late_clients, late_clients);
     EXPECT_TRUE(wait_log_count("TFTP: Request for f100000", requests + 10, 30)) << log_text();
     kill(pid, SIGTERM);
     int status = 0;
-    ASSERT_TRUE(wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10)) << "still running";
+    bool ended = wait_until([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 10);
+    kill(-late_clients, SIGTERM);
+    int late_clients_status = 0;
+    waitpid(late_clients, &late_clients_status, 0);
+    ASSERT_TRUE(ended) << "still running";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status << err();
     for (const char* fault : {"AddressSanitizer", "runtime error", "ALERT: Lock not held"})
         EXPECT_EQ(err().find(fault), std::string::npos) << fault << ": " << err();

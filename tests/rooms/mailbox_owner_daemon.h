@@ -190,8 +190,7 @@ protected:
     // another line follows.
     int keys_received() const
     {
-        const std::string log = log_text();
-        const std::string_view all(log);
+        const std::string_view all(log_text());
         const std::string_view repeated = "Last message repeated ";
         int n = 0;
         bool last_was_key = false;

@@ -278,7 +278,12 @@ def main():
             print("console %s: %s" % (page, status_of(ann, page)))
         ann.get_log("browser")
 
-        admin = browsers.new()
+        # The administrator in bob's window, its console session ended with
+        # its cookies: a browser start costs more than all of these pages.
+        admin = bob
+        admin.delete_all_cookies()
+        admin.get_log("browser")
+        admin.get_log("performance")
         chromium_page.log_in(admin, base, "210@localhost", "pw210")
         open_page(admin, "pac_trunks.htm")
         print("admin trunks: " + admin.execute_script(
