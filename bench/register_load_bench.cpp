@@ -17,7 +17,8 @@
 // memory (db_mode 0, peer of in_memory); one worker process for UDP.
 //
 // PBX_BENCH_USERS and PBX_BENCH_RATE set other numbers (20 000 at 3 000 per
-// second); PBX_BENCH_TRANSPORT another sipp transport mode ("un": each
+// second); PBX_BENCH_BATCHES 1 runs one batch of users in place of two (the
+// second, of new users, once the first batch's transactions ended); PBX_BENCH_TRANSPORT another sipp transport mode ("un": each
 // registration from a socket of its own; default one socket for all, as
 // from a proxy); PBX_BENCH_LOG keeps sipp's errors in /tmp/register_load_errors.txt.
 // PBX_BENCH_CALLGRIND, for a run under valgrind --tool=callgrind: the daemon
@@ -27,19 +28,24 @@
 #include <valgrind/callgrind.h>
 
 #include <dirent.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/bench_daemon.h"
 #include "bench/bench_sipp.h"
 #include "corebus/bus_envelope.h"
 #include "corebus/corebus.h"
 #include "net/udp_ring.h"
+#include "runtime/str_block.h"
 #include "tests/common/command_output.h"
 #include "tests/common/registration_row.h"
 #include "tests/common/row_files.h"
@@ -50,17 +56,28 @@ const int users = getenv("PBX_BENCH_USERS") ? atoi(getenv("PBX_BENCH_USERS")) : 
 const int rate = getenv("PBX_BENCH_RATE") ? atoi(getenv("PBX_BENCH_RATE")) : 3000;
 const char* const transport = getenv("PBX_BENCH_TRANSPORT") ? getenv("PBX_BENCH_TRANSPORT") : "u1";
 const int first_user = 100000;
+// 2 (the default): after the first batch's transactions have ended, a second
+// batch of as many new users, to see whether the first batch's freed records
+// are reused; 1: the first batch alone.
+const int batches = getenv("PBX_BENCH_BATCHES") ? atoi(getenv("PBX_BENCH_BATCHES")) : 2;
+// How long the finished transactions' records are kept (32 s), and a margin
+// for the sweep that ends them.
+const int transaction_seconds = 35;
 const char* password = "secret";
 
 const int register_load_noted = (benchmark::AddCustomContext(
     "note",
-    "Goal: 3 000 registrations per second, none failed, at most 0.25 ms of daemon CPU and 4 kB of memory each. "
+    "Goal: 3 000 registrations per second, none failed, at most 0.25 ms of daemon CPU and 4 kB of memory each right after, 2.5 kB once the "
+    "transactions' records ended. "
     "`failed`: registrations sipp saw fail; `cpu_ms_per_registration`: the daemon's utime + stime per registration "
     "offered; `bytes_per_registration`: its resident growth per registration (core_only is the core's alone: its "
     "record and the transactions' records of the 401 and the 200, which live 32 s, longer than the run; "
     "in_memory less core_only the application's row; registration_persist_bench splits both by the allocator's "
     "blocks in use: the core's binding without and with the transactions' records, the row's texts, cell array, "
-    "map node and each index); `row_files`: row files of the registrations table "
+    "map node and each index); `lasting_bytes_per_registration`: the growth once those transactions' records "
+    "ended (35 s later), the bindings alone; `two_batches_bytes_per_registration`: after a second batch of as many "
+    "new users, once its records ended too, per registration of both (at most the lasting figure when the first "
+    "batch's freed records served the second's); `row_files`: row files of the registrations table "
     "after the run. persisted and in_memory run the daemon's own registration processing (save_registration "
     "true / false); core_only a client on the bus that grants without a row. Peer: kamailio with usrloc on "
     "sqlite (db_mode 1) or in memory (db_mode 0), one UDP worker; `rows`: its location rows after the run. "
@@ -156,9 +173,79 @@ void prepare_counting()
     signal(SIGUSR2, stop_counting);
 }
 
+// The block allocator's blocks made in each class, asked of the daemon by a
+// signal: a thread of its own waits for it (the signal is blocked in every
+// thread, so no handler runs inside the allocator's lock) and writes
+// dump_everything's line into the working directory.
+std::string daemon_dir;
+const int classes_signal = SIGRTMAX - 1;
+
+void write_block_classes()
+{
+    sigset_t wanted;
+    sigemptyset(&wanted);
+    sigaddset(&wanted, classes_signal);
+    for (;;) {
+        int got = 0;
+        if (sigwait(&wanted, &got) != 0)
+            return;
+        str line;
+        dump_everything(line);
+        std::string path = daemon_dir + "/block_classes.txt";
+        std::ofstream(path + ".new") << std::string(line.data(), (size_t)line.length());
+        rename((path + ".new").c_str(), path.c_str());
+    }
+}
+
+void prepare_block_classes()
+{
+    sigset_t wanted;
+    sigemptyset(&wanted);
+    sigaddset(&wanted, classes_signal);
+    pthread_sigmask(SIG_BLOCK, &wanted, nullptr);
+    std::thread(write_block_classes).detach();
+}
+
+// Blocks made per class (data size, count), read from the daemon; empty
+// when it did not answer within 10 s.
+std::vector<std::pair<long, long>> daemon_block_classes(const bench_daemon& d)
+{
+    std::string path = d.dir + "/block_classes.txt";
+    unlink(path.c_str());
+    kill(d.pid, classes_signal);
+    std::vector<std::pair<long, long>> out;
+    for (int i = 0; i < 1000 && access(path.c_str(), R_OK) != 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::ifstream in(path);
+    std::string word;
+    in >> word;  // the total
+    while (in >> word) {
+        size_t slash = word.find('/');
+        if (slash != std::string::npos)
+            out.emplace_back(atol(word.c_str()), atol(word.c_str() + slash + 1));
+    }
+    return out;
+}
+
+// Bytes per registration of the blocks made between two reads, each class
+// apart ("blocks_<data size>", headers included), for the classes that grew.
+void report_block_classes(benchmark::State& state, const std::vector<std::pair<long, long>>& before,
+                          const std::vector<std::pair<long, long>>& after, const char* prefix, int count)
+{
+    if (before.size() != after.size())
+        return;
+    for (size_t k = 0; k < after.size(); k++) {
+        long grown = after[k].second - before[k].second;
+        if (grown > count / 100)
+            state.counters[prefix + std::to_string(after[k].first)] =
+                (double)grown * (double)(after[k].first + (long)sizeof(str_block)) / count;
+    }
+}
+
 void install_register_load_application()
 {
     prepare_counting();
+    prepare_block_classes();
     ctrl_event_tap = register_load_application;
 }
 
@@ -166,38 +253,41 @@ void install_register_load_application()
 void keep_own_application()
 {
     prepare_counting();
+    prepare_block_classes();
 }
 
-// One user a line with its credentials, each registered once.
-std::string write_users(const std::string& dir)
+// One user a line with its credentials, each registered once: the users of
+// batch 0, 1, ...
+std::string write_users(const std::string& dir, int batch)
 {
     std::string path = dir + "/users.csv";
     std::ofstream out(path);
     out << "SEQUENTIAL\n";
-    for (int i = 0; i < users; i++)
+    for (int i = batch * users; i < (batch + 1) * users; i++)
         out << first_user + i << ";[authentication username=" << first_user + i << " password=" << password
             << "]\n";
     return path;
 }
 
-// The domain localhost and an extension for each user, all with the password.
+// The domain localhost and an extension for each user of every batch, all
+// with the password.
 void write_accounts(const std::string& dir)
 {
     write_domain_rows(dir, 1, "localhost");
-    for (int i = 0; i < users; i++)
+    for (int i = 0; i < users * batches; i++)
         write_account_rows(dir, i + 1, 1, "extensions", std::to_string(first_user + i), {{"password", password}});
 }
 
 // sipp registers every user at the rate; the calls that failed, -1 when
 // its statistics could not be read. Registrations left hanging are cut off
 // 30 s after the last should have started.
-int register_users(int target_port, const std::string& dir)
+int register_users(int target_port, const std::string& dir, int batch = 0)
 {
     std::string scenario = std::string(PBX_SOURCE_DIR) + "/bench/scenarios/register_digest_uac.xml";
     std::string stats = dir + "/register_stats.csv";
     std::vector<std::string> args = {"sipp", "-sf", scenario, "127.0.0.1:" + std::to_string(target_port), "-i",
                                      "127.0.0.1", "-p", std::to_string(free_port(SOCK_DGRAM)), "-inf",
-                                     write_users(dir), "-r", std::to_string(rate),
+                                     write_users(dir, batch), "-r", std::to_string(rate),
                                      "-m", std::to_string(users), "-t", transport,
                                      // A cap below the descriptor limit, which sipp checks at start.
                                      "-max_socket", "10000", "-nostdin"};
@@ -249,6 +339,7 @@ void register_through_the_daemon(benchmark::State& state, row_keeping how)
     }
     if (how != row_keeping::core_only)
         write_accounts(d.dir);
+    daemon_dir = d.dir;
     bench_daemon_start(d, how == row_keeping::core_only ? install_register_load_application : keep_own_application);
     // The rows of 20 000 accounts take longer to load than one wait's 30 s.
     bool listening = false;
@@ -261,6 +352,7 @@ void register_through_the_daemon(benchmark::State& state, row_keeping how)
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     for (auto _ : state) {
+        auto classes_before = daemon_block_classes(d);
         long resident_before = bench_resident_kb(d.pid);
         double cpu_before = bench_cpu_seconds(d.pid);
         if (counting_instructions)
@@ -278,6 +370,25 @@ void register_through_the_daemon(benchmark::State& state, row_keeping how)
         state.counters["bytes_per_registration"] =
             (double)(bench_resident_kb(d.pid) - resident_before) * 1024.0 / users;
         state.counters["row_files"] = row_files(d.dir + "/registrations");
+        report_block_classes(state, classes_before, daemon_block_classes(d), "blocks_", users);
+        // What stays once the transactions' records have ended: the
+        // bindings (core record and row) alone.
+        std::this_thread::sleep_for(std::chrono::seconds(transaction_seconds));
+        long lasting_kb = bench_resident_kb(d.pid) - resident_before;
+        state.counters["lasting_bytes_per_registration"] = (double)lasting_kb * 1024.0 / users;
+        auto classes_lasting = daemon_block_classes(d);
+        if (batches < 2)
+            continue;
+        // A second batch of new users once the first batch's transactions
+        // ended: their records' memory should serve the second batch's, so the
+        // two batches together grow by twice the lasting figure.
+        state.counters["failed_second_batch"] = register_users(d.sip, d.dir, 1);
+        std::this_thread::sleep_for(std::chrono::seconds(transaction_seconds));
+        long both_kb = bench_resident_kb(d.pid) - resident_before;
+        state.counters["two_batches_bytes_per_registration"] = (double)both_kb * 1024.0 / (2.0 * users);
+        // Blocks the second batch made beyond the first's: none when it
+        // reused what the first batch's transactions gave back.
+        report_block_classes(state, classes_lasting, daemon_block_classes(d), "second_batch_blocks_", users);
     }
     bench_daemon_stop(d);
 }
