@@ -75,9 +75,12 @@ const int register_load_noted = (benchmark::AddCustomContext(
     "in_memory less core_only the application's row; registration_persist_bench splits both by the allocator's "
     "blocks in use: the core's binding without and with the transactions' records, the row's texts, cell array, "
     "map node and each index); `lasting_bytes_per_registration`: the growth once those transactions' records "
-    "ended (35 s later), the bindings alone; `two_batches_bytes_per_registration`: after a second batch of as many "
-    "new users, once its records ended too, per registration of both (at most the lasting figure when the first "
-    "batch's freed records served the second's); `row_files`: row files of the registrations table "
+    "ended (35 s later; the same as right after while the freed blocks stay with the allocator); "
+    "`second_batch_bytes_per_registration`: what a second batch of as many new users added, once its records ended "
+    "too: the bindings alone when the first batch's freed records served the second's; "
+    "`two_batches_bytes_per_registration`: the growth of both batches per registration; `blocks_<size>`: the "
+    "allocator's blocks of that class made during the first batch, bytes per registration with their headers "
+    "(`second_batch_blocks_<size>` during the second); `row_files`: row files of the registrations table "
     "after the run. persisted and in_memory run the daemon's own registration processing (save_registration "
     "true / false); core_only a client on the bus that grants without a row. Peer: kamailio with usrloc on "
     "sqlite (db_mode 1) or in memory (db_mode 0), one UDP worker; `rows`: its location rows after the run. "
@@ -386,6 +389,9 @@ void register_through_the_daemon(benchmark::State& state, row_keeping how)
         std::this_thread::sleep_for(std::chrono::seconds(transaction_seconds));
         long both_kb = bench_resident_kb(d.pid) - resident_before;
         state.counters["two_batches_bytes_per_registration"] = (double)both_kb * 1024.0 / (2.0 * users);
+        // What the second batch added: its bindings, once the first batch's
+        // freed records served its transactions.
+        state.counters["second_batch_bytes_per_registration"] = (double)(both_kb - lasting_kb) * 1024.0 / users;
         // Blocks the second batch made beyond the first's: none when it
         // reused what the first batch's transactions gave back.
         report_block_classes(state, classes_lasting, daemon_block_classes(d), "second_batch_blocks_", users);
