@@ -71,8 +71,9 @@ def script(name, *args):
 
 def paired_rounds(args, program, pattern, ours_prefix, peer_prefix, ours_counter, peer_counter):
     """Rounds of one process each, ours then the peer: each side's counter by
-    round and each round's ours / peer."""
-    mine, theirs, ratios = [], [], []
+    round, each round's ours / peer, and what each round's own run counted
+    as failed."""
+    mine, theirs, ratios, failed = [], [], [], []
     for _ in range(args.rounds):
         got = gbench(args.tree, program, pattern)
         ours = next((e for n, e in got.items() if n.startswith(ours_prefix)), None)
@@ -83,10 +84,15 @@ def paired_rounds(args, program, pattern, ours_prefix, peer_prefix, ours_counter
         mine.append(ours[ours_counter])
         theirs.append(peer[peer_counter])
         ratios.append(mine[-1] / theirs[-1])
+        failed.append(ours.get("failed", ours.get("failed_calls", 0)))
         log("  round: ours %.4g, peer %.4g, ratio %.3f; ours failed %s, peer failed %s"
             % (mine[-1], theirs[-1], ratios[-1], ours.get("failed", ours.get("failed_calls")),
                peer.get("failed", peer.get("failed_calls"))))
-    return mine, theirs, ratios
+    return mine, theirs, ratios, failed_note(failed)
+
+
+def failed_note(failed):
+    return ", failed in the rounds: " + ", ".join("%.0f" % f for f in failed) if any(failed) else ""
 
 
 def plain(value):
@@ -101,29 +107,29 @@ def spread(values, form):
 
 
 def call_setup(args):
-    mine, theirs, ratios = paired_rounds(
+    mine, theirs, ratios, failed = paired_rounds(
         args, "call_setup_bench", "^BM_call_setup_through_the_daemon(_kamailio)?/200/",
         "BM_call_setup_through_the_daemon/", "BM_call_setup_through_the_daemon_kamailio/",
         "daemon_cpu_ms_per_setup", "cpu_ms_per_setup")
-    row("Call set-up, 2 000 calls at 200 a second, CPU a set-up", spread(mine, "%.2f") + " ms",
+    row("Call set-up, 2 000 calls at 200 a second, CPU a set-up", spread(mine, "%.2f") + " ms" + failed,
         "kamailio, stateful proxy", spread(theirs, "%.2f") + " ms", spread(ratios, "%.2f") + " ours / its CPU",
         "Ratio at most 2")
 
 
 def register(args):
-    mine, theirs, ratios = paired_rounds(
+    mine, theirs, ratios, failed = paired_rounds(
         args, "register_load_bench", "^BM_register_load(_peer)?/in_memory/",
         "BM_register_load/", "BM_register_load_peer/", "cpu_ms_per_registration", "cpu_ms_per_registration")
     row("REGISTER, 20 000 new users at 3 000 a second, in memory, CPU a registration",
-        spread(mine, "%.3f") + " ms", "kamailio, usrloc in memory", spread(theirs, "%.3f") + " ms",
+        spread(mine, "%.3f") + " ms" + failed, "kamailio, usrloc in memory", spread(theirs, "%.3f") + " ms",
         spread(ratios, "%.2f") + " ours / its CPU", "Ratio at most 1.7")
 
 
 def rtp_relay(args):
-    mine, theirs, ratios = paired_rounds(
+    mine, theirs, ratios, failed = paired_rounds(
         args, "rtp_relay_calls_bench", "^BM_rtp_relay_calls_(passthrough|floor_ring/2000)/",
         "BM_rtp_relay_calls_passthrough", "BM_rtp_relay_calls_floor_ring", "cpu_pct_of_core", "cpu_pct_of_core")
-    row("RTP relay, 256 G.711 calls, pass-through, CPU", spread(mine, "%.1f") + " % of a core",
+    row("RTP relay, 256 G.711 calls, pass-through, CPU", spread(mine, "%.1f") + " % of a core" + failed,
         "the bare relay floor", spread(theirs, "%.1f") + " % of a core", spread(ratios, "%.2f") + " ours / its CPU",
         "Ratio at most 1.15")
 
@@ -149,7 +155,7 @@ def srtp(args):
 
 def codecs(args):
     got = repeated(args, "codecs_bench", "^BM_(g711_ulaw|g722|g726|gsm)_(en|de)code(_peer)?$")
-    for codec, peer_name in (("g711_ulaw", "spandsp"), ("g726", "spandsp"), ("g722", "spandsp"), ("gsm", "libgsm")):
+    for codec, peer_name in (("g711_ulaw", "spandsp"), ("g726", "spandsp"), ("g722", "spandsp"), ("gsm", "spandsp")):
         names = ["BM_%s_encode" % codec, "BM_%s_decode" % codec]
         if not all(n in got and n + "_peer" in got for n in names):
             row("Transcoding, " + codec, "none", peer_name, "none", "none", "")
