@@ -120,7 +120,7 @@ def register(args):
     mine, theirs, ratios, failed = paired_rounds(
         args, "register_load_bench", "^BM_register_load(_peer)?/in_memory/",
         "BM_register_load/", "BM_register_load_peer/", "cpu_ms_per_registration", "cpu_ms_per_registration")
-    row("REGISTER, 20 000 new users at 3 000 a second, in memory, CPU a registration",
+    row("REGISTER, 20 000 new users from one socket at 3 000 a second, in memory, CPU a registration",
         spread(mine, "%.3f") + " ms" + failed, "kamailio, usrloc in memory", spread(theirs, "%.3f") + " ms",
         spread(ratios, "%.2f") + " ours / its CPU", "Ratio at most 1.7")
 
@@ -155,15 +155,15 @@ def srtp(args):
 
 def codecs(args):
     got = repeated(args, "codecs_bench", "^BM_(g711_ulaw|g722|g726|gsm)_(en|de)code(_peer)?$")
-    for codec, peer_name in (("g711_ulaw", "spandsp"), ("g726", "spandsp"), ("g722", "spandsp"), ("gsm", "spandsp")):
+    for codec, label in (("g711_ulaw", "G.711 u-law"), ("g726", "G.726"), ("g722", "G.722"), ("gsm", "GSM")):
         names = ["BM_%s_encode" % codec, "BM_%s_decode" % codec]
         if not all(n in got and n + "_peer" in got for n in names):
-            row("Transcoding, " + codec, "none", peer_name, "none", "none", "")
+            row("Transcoding, " + label, "none", "spandsp", "none", "none", "")
             continue
         ours = sum(got[n]["cpu_time"] for n in names)
         theirs = sum(got[n + "_peer"]["cpu_time"] for n in names)
         unit = got[names[0]]["time_unit"]
-        row("Transcoding, %s: a 20-ms frame encoded and decoded" % codec, "%s %s" % (plain(ours), unit), peer_name,
+        row("Transcoding, %s, a 20-ms frame encoded and decoded" % label, "%s %s" % (plain(ours), unit), "spandsp",
             "%s %s" % (plain(theirs), unit), "%.2f its / our time" % (theirs / ours), "")
 
 
