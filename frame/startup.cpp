@@ -141,7 +141,10 @@ void create_default_domain(const str& url)
         return;
     }
     if (!default_config_name.empty()) {
-        default_document_apply();
+        // The start's repair ran before the document made its domains: they
+        // get its codes and provisioning login now, not at the next start.
+        if (default_document_apply())
+            check_database_sanity();
         return;
     }
     log_general(0, "Creating default domain");

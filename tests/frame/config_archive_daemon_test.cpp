@@ -73,6 +73,8 @@ TEST_F(config_archive_daemon, first_start_restores_the_built_in_default)
     pid_t first = start(args);
     ASSERT_TRUE(wait_log("Configuration: Successfully loaded configuration", 20)) << err();
     ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << "the web answers on the command-line port";
+    // The log is written by its own thread: the restart's line may follow.
+    ASSERT_TRUE(wait_log(": Restart\n", 20)) << log_text();
     std::string log = log_text();
     EXPECT_EQ(count_of(log, "Restoring default configuration"), 1) << log;
     EXPECT_EQ(log.find("Cannot restore"), std::string::npos) << log;

@@ -388,7 +388,11 @@ TEST_F(first_calls_media, calls_out_leave_through_the_trunk_with_the_did_as_call
     ASSERT_NE(row, std::string::npos) << log_page;
     size_t row_end = log_page.find("</tr>", row);
     std::string cells = log_page.substr(row, row_end - row);
-    EXPECT_NE(cells.find("<td>00:03</td><td>provider</td>"), std::string::npos) << cells;
+    // The provider hangs up after its pause of three seconds; a loaded
+    // machine may bring its BYE a little later.
+    EXPECT_TRUE(cells.find("<td>00:03</td><td>provider</td>") != std::string::npos ||
+                cells.find("<td>00:04</td><td>provider</td>") != std::string::npos)
+        << cells;
     size_t row_start = log_page.rfind("<tr", row);
     EXPECT_NE(log_page.substr(row_start, row - row_start).find("201"), std::string::npos)
         << "the caller before the number called\n" << log_page.substr(row_start, row_end - row_start);

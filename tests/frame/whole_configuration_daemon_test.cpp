@@ -50,7 +50,12 @@ const char* const compared_tables[] = {"domains",  "domain_alias", "users",     
 // Cells that number rows, which the pages choose themselves: the document
 // gives an account's users row, alias row and details row one number, the
 // pages number each table's rows from 1.
-const std::map<std::string, std::set<std::string>> row_number_columns = {{"users", {"alias", "id"}}};
+const std::map<std::string, std::set<std::string>> row_number_columns = {
+    {"users", {"alias", "id"}},
+    // The domain's provisioning password and PIN: random where the document
+    // leaves them to the start's repair, the settings' defaults where the
+    // domain settings page saves them.
+    {"domains", {"prov_pass", "prov_pin"}}};
 
 // The rows the scenario adds to the document's, extension 205's, and a cell
 // each holds.
