@@ -190,6 +190,30 @@ extern const char pbx_test_bin_dir[] = \"${CMAKE_RUNTIME_OUTPUT_DIRECTORY}\";\n"
   endif()
   target_compile_options(${target} PRIVATE ${PBX_TEST_WARNINGS} -O0)
   target_link_libraries(${target} PRIVATE GTest::gtest Threads::Threads pbx_test_paths)
+  pbx_test_uninstrumented(${target})
+endfunction()
+
+# pbx_test_uninstrumented(<target>): in the ASan+UBSan tree the test files
+# themselves compile without the sanitizers' instrumentation, which is about
+# a third of their compile time at -O0 (and the test files are most of the
+# tree's compiling). The product libraries they link, the daemon they start
+# and the fuzz programs keep it, and the program still links the sanitizers'
+# runtime: its allocator, leak check and the checks of the instrumented
+# product code watch every test process. The ThreadSanitizer tree keeps it in
+# the tests, whose threads share data with the code under test.
+function(pbx_test_uninstrumented target)
+  if(NOT (PBX_FUZZ OR PBX_SANITIZE))
+    return()
+  endif()
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  if(NOT options)
+    return()
+  endif()
+  list(FILTER options EXCLUDE REGEX "^-f(no-)?sanitize")
+  set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${options}")
+  # What the instrumentation would have told the test (tests/load skips its
+  # memory figure under ASan).
+  target_compile_definitions(${target} PRIVATE PBX_SANITIZER_TREE=1)
 endfunction()
 
 function(pbx_test_pch target)

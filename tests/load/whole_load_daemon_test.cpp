@@ -33,7 +33,7 @@
 
 namespace whole_load_daemon_test {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(PBX_SANITIZER_TREE)
 const bool under_asan = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
