@@ -36,7 +36,7 @@ void BM_call_port_idle_bytes(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(call_ports[0].index);
     state.counters["bytes_per_port"] = (double)sizeof(call_port);
-    state.counters["bytes_table"] = (double)sizeof(call_ports.storage);
+    state.counters["bytes_table"] = (double)call_port_table::storage_bytes;
 }
 BENCHMARK(BM_call_port_idle_bytes);
 

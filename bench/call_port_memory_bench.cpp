@@ -72,7 +72,7 @@ void BM_call_port_daemon_idle_rss(benchmark::State& state)
         long kb = bench_resident_kb(d.pid);
         state.counters["idle_rss_kb"] = (double)kb;
         state.counters["goal_kb"] = 32.0 * 1024;
-        state.counters["table_kb"] = (double)sizeof(call_ports.storage) / 1024;
+        state.counters["table_kb"] = (double)call_port_table::storage_bytes / 1024;
         bench_daemon_stop(d);
     }
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 
@@ -16,19 +17,44 @@ std::multimap<str, int> call_port_map;
 // flag is set after the port is whole.
 static std::mutex build_lock;
 
+// The storage starts on a 2 MB boundary, so that all of it can go on huge
+// pages (call_ports_on_huge_pages).
+static const uintptr_t huge_page_bytes = (uintptr_t)2 << 20;
+static const size_t reserved_bytes = (call_port_table::storage_bytes + huge_page_bytes - 1) & ~(huge_page_bytes - 1);
+
+// The storage, taken when there is none yet; under build_lock. Memory this
+// large comes from the kernel untouched (pages mapped only as ports are
+// built); a program that cannot have it cannot run calls.
+static void take_storage(std::atomic<unsigned char*>& storage)
+{
+    if (storage.load(std::memory_order_relaxed))
+        return;
+    void* taken = std::aligned_alloc(huge_page_bytes, reserved_bytes);
+    if (!taken)
+        abort();
+    storage.store(static_cast<unsigned char*>(taken), std::memory_order_release);
+}
+
+void call_port_table::reserve()
+{
+    std::lock_guard<std::mutex> hold(build_lock);
+    take_storage(storage);
+}
+
 void call_port_table::build(int slot)
 {
     std::lock_guard<std::mutex> hold(build_lock);
     if (built[slot].load(std::memory_order_relaxed))
         return;
+    take_storage(storage);
     new (port_at(slot)) call_port();
     built[slot].store(true, std::memory_order_release);
 }
 
 int call_port_table::slot_of(const call_port& port) const
 {
-    uintptr_t p = (uintptr_t)&port, first = (uintptr_t)storage;
-    if (p < first || p >= first + sizeof storage)
+    uintptr_t p = (uintptr_t)&port, first = (uintptr_t)storage.load(std::memory_order_acquire);
+    if (!first || p < first || p >= first + storage_bytes)
         return -1;
     return (int)((p - first) / sizeof(call_port));
 }
@@ -40,16 +66,14 @@ call_port_table::~call_port_table()
             port_at(slot)->~call_port();
 }
 
-// The 2 MB pages wholly inside the table; a kernel without the advice or
-// without a free huge page keeps the small ones.
+// The 2 MB pages of the table (its storage is whole 2 MB pages); a kernel
+// without the advice or without a free huge page keeps the small ones.
 bool call_ports_on_huge_pages()
 {
-    const uintptr_t huge = (uintptr_t)2 << 20;
-    uintptr_t first = (uintptr_t)call_ports.storage, last = first + sizeof call_ports.storage;
-    uintptr_t from = (first + huge - 1) & ~(huge - 1);
-    uintptr_t to = last & ~(huge - 1);
-    if (to <= from)
-        return false;
+    call_ports.reserve();
+    const uintptr_t huge = huge_page_bytes;
+    uintptr_t first = (uintptr_t)call_ports.storage.load(std::memory_order_acquire);
+    uintptr_t from = first, to = first + reserved_bytes;
     if (madvise((void*)from, to - from, MADV_HUGEPAGE) != 0)
         return false;
     // The pages of ports built already are gathered into huge ones now

@@ -414,13 +414,19 @@ public:
 const int call_port_slots = 512;
 
 // The table of the call ports, indexed by slot like an array. Its storage
-// (some 12 MB) comes with the program untouched, so the kernel maps none of
-// it; a slot's port is built the first time the slot is named, and stays
+// (some 12 MB) is taken from the allocator untouched when the first port is
+// built, so the kernel maps none of it until ports are used, and a program
+// that never builds a port (most test programs link this library) carries
+// none of it among its globals, which a leak check at exit reads page by
+// page. A slot's port is built the first time the slot is named, and stays
 // built to exit. An idle daemon holds in memory only the ports it has used,
 // and a start builds none. The test of a slot's first use is one load of a
-// flag that stays set, so the RTP path pays nothing measurable for it.
+// flag that stays set, and the storage's address one more load, so the RTP
+// path pays nothing measurable for them.
 struct call_port_table {
-    alignas(call_port) unsigned char storage[sizeof(call_port) * call_port_slots];
+    static constexpr size_t storage_bytes = sizeof(call_port) * call_port_slots;
+    // Set once, before the first built flag, and never moved or freed.
+    std::atomic<unsigned char*> storage{nullptr};
     std::atomic<bool> built[call_port_slots];
 
     call_port& operator[](int slot)
@@ -435,8 +441,15 @@ struct call_port_table {
     // set up may not carry its index yet); -1 for a port elsewhere (a copy).
     // Builds nothing.
     int slot_of(const call_port& port) const;
-    // Where the slot's port lives, built or not.
-    call_port* port_at(int slot) { return reinterpret_cast<call_port*>(storage) + slot; }
+    // Where the slot's port lives, built or not; the storage must exist (a
+    // built port, or reserve()). The acquire of the slot's built flag orders
+    // this load after the storage was set.
+    call_port* port_at(int slot)
+    {
+        return reinterpret_cast<call_port*>(storage.load(std::memory_order_relaxed)) + slot;
+    }
+    // Takes the storage when it has none yet; any thread.
+    void reserve();
     // Builds the slot's port once; any thread.
     void build(int slot);
     // Ends the ports built so far, at exit.

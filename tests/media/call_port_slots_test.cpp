@@ -41,6 +41,24 @@ TEST(call_port_table, a_slot_is_built_at_its_first_use_as_a_free_port)
     EXPECT_EQ(call_ports.slot_of(copy), -1);
 }
 
+// The ports' storage is not among the program's globals (a leak check reads
+// every page of those at each exit, in every program that links the table),
+// and once taken it holds every slot on whole 2 MB pages, where the
+// kernel can back it with huge ones.
+TEST(call_port_table, the_storage_is_taken_at_the_first_port_on_2_mb_boundaries)
+{
+    EXPECT_LT(sizeof(call_port_table), (size_t)4096);
+    call_port& first = call_ports[0];
+    uintptr_t begin = (uintptr_t)call_ports.port_at(0);
+    EXPECT_EQ(begin % ((uintptr_t)2 << 20), 0u);
+    EXPECT_EQ((uintptr_t)&first, begin);
+    EXPECT_EQ((uintptr_t)call_ports.port_at(call_port_slots - 1) + sizeof(call_port),
+              begin + call_port_table::storage_bytes);
+    EXPECT_EQ(call_ports.slot_of(*call_ports.port_at(call_port_slots - 1)), call_port_slots - 1);
+    call_ports.reserve();
+    EXPECT_EQ((uintptr_t)call_ports.port_at(0), begin);
+}
+
 TEST_F(port_slots, the_cursor_goes_round_all_slots_then_refuses)
 {
     for (int i = 0; i < call_port_slots; i++)
