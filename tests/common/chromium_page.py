@@ -29,7 +29,11 @@ import shutil
 import sys
 import tempfile
 
-CHROMIUM = "/usr/bin/chromium"
+# Debian's /usr/bin/chromium is a shell script that runs uname, grep, findmnt,
+# expr, ls and tr at every start (about 0.2 CPU-s) before it execs the
+# browser with flags these tests do not want; the browser itself is started
+# where it is installed.
+CHROMIUM = "/usr/lib/chromium/chromium" if os.access("/usr/lib/chromium/chromium", os.X_OK) else "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
 
 # Without the background-networking flags Chromium tries Google's hosts at
@@ -180,6 +184,33 @@ def log_in(driver, base, account, password, language=None):
     driver.find_element(By.ID, "login_password").send_keys(password + Keys.ENTER)
     WebDriverWait(driver, 30).until(lambda d: not d.current_url.endswith("/login.htm")
                                     and d.execute_script("return document.readyState") == "complete")
+
+
+def wait_in_page(driver, condition, seconds, *values, every=0.05):
+    """Waits until the JavaScript function body condition gives a true
+    value (or a promise of one) in the page, and returns it; None when it
+    did not within seconds. The page looks itself, every `every` seconds
+    after the last look ended, so the wait is one WebDriver call: a look
+    from Python is a round trip that costs the browser and chromedriver 7 ms
+    of CPU on a small page and 40 to 80 on the administration pages. values
+    are the condition's arguments. A page that unloads during the wait ends
+    it with a WebDriverException."""
+    before = driver.timeouts.script
+    driver.set_script_timeout(seconds + 10)
+    try:
+        return driver.execute_async_script(
+            "var done = arguments[arguments.length - 1], values = Array.prototype.slice.call(arguments, 2, -1);"
+            "var until = Date.now() + arguments[0] * 1000, every = arguments[1] * 1000;"
+            "var condition = function () { " + condition + " };"
+            "(function look() {"
+            "  Promise.resolve().then(function () { return condition.apply(null, values); })"
+            "    .catch(function () { return null; })"
+            "    .then(function (value) {"
+            "      if (value) done(value); else if (Date.now() > until) done(null); else setTimeout(look, every);"
+            "    });"
+            "})();", seconds, every, *values)
+    finally:
+        driver.set_script_timeout(before)
 
 
 def answered_requests(entries):

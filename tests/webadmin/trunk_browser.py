@@ -15,7 +15,6 @@
 import argparse
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 import chromium_page  # noqa: E402
@@ -57,15 +56,21 @@ def main():
         print("text: " + " ".join(line for line in text.splitlines() if line.startswith("RegPass")))
         if driver.save_screenshot(args.screenshot):
             print("screenshot: " + os.path.abspath(args.screenshot))
-        # The list shows the registration once the provider has answered.
-        row = ""
-        for _ in range(120):
-            driver.get(args.base + "/dom_trunks.htm")
-            rows = [r.text for r in driver.find_elements(By.CSS_SELECTOR, "#trunk_list tbody tr") if "prov" in r.text]
-            row = rows[0] if rows else ""
-            if "200 OK" in row:
-                break
-            time.sleep(0.5)
+        # The list shows the registration once the provider has answered,
+        # at times only after the trunk's retries a minute apart. Until then
+        # the page fetches the list twice a second without showing it (a
+        # load and render of the list each time kept the browser 70 % busy
+        # during the wait); the list is opened when its row says 200 OK.
+        chromium_page.wait_in_page(
+            driver,
+            "return fetch('dom_trunks.htm', {credentials: 'same-origin'}).then(function (r) { return r.text(); })"
+            ".then(function (t) { var d = new DOMParser().parseFromString(t, 'text/html');"
+            " return Array.prototype.some.call(d.querySelectorAll('#trunk_list tbody tr'), function (r) {"
+            " return r.textContent.indexOf('prov') >= 0 && r.textContent.indexOf('200 OK') >= 0; }); });",
+            240, every=0.5)
+        driver.get(args.base + "/dom_trunks.htm")
+        rows = [r.text for r in driver.find_elements(By.CSS_SELECTOR, "#trunk_list tbody tr") if "prov" in r.text]
+        row = rows[0] if rows else ""
         print("state: " + row)
         driver.find_element(By.LINK_TEXT, "REGISTER").click()
         WebDriverWait(driver, 30).until(lambda d: loaded(d) and d.find_elements(By.ID, "trunk_list"))

@@ -55,6 +55,20 @@ window.__waccalls = {sent: 0, open: 0, most: 0};
 }());
 """
 
+# The tile of an account: has(account, class) and calls(account), the texts of
+# its calls joined by "|", as tile() and calls_of_tile() read them.
+TILE_HELPERS = """
+function tile(account) {
+    return Array.from(document.querySelectorAll('#tiles li.tile')).find(x => x.getAttribute('data-account') === account);
+}
+function has(account, name) { var t = tile(account); return !!t && t.classList.contains(name); }
+function calls(account) {
+    var t = tile(account);
+    return t ? Array.from(t.querySelectorAll('.tile-calls li')).map(x => x.textContent).join('|') : '';
+}
+"""
+
+
 def main():
     parser = argparse.ArgumentParser(description="The console pages in headless Chromium")
     for name in ("--base", "--console", "--password", "--shots"):
@@ -85,6 +99,13 @@ def main():
                 return True
             except TimeoutException:
                 return False
+
+        def in_page(condition, seconds):
+            """Waits for the condition (JavaScript, with the tile helpers
+            has(account, class) and calls(account)) in the page, which
+            looks every 50 ms itself: the monitor's waits for the calls
+            last a minute in all."""
+            return bool(chromium_page.wait_in_page(driver, TILE_HELPERS + condition, seconds))
 
         def tile(account, what):
             return script("var t = Array.from(document.querySelectorAll('#tiles li.tile')).find("
@@ -188,28 +209,28 @@ def main():
             was = has_class("202", "is-registered")
             started = time.monotonic()
             subprocess.run(args.register, shell=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            if not was and until(lambda: has_class("202", "is-registered"), 10):
+            if not was and in_page("return has('202', 'is-registered');", 10):
                 print("registered after: %.2f" % (time.monotonic() - started))
             else:
                 print("registered after: never (registered before: %s)" % was)
         if args.dnd_on:
             subprocess.run(args.dnd_on, shell=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            print("dnd shown: %s" % until(lambda: has_class("203", "is-dnd"), 10))
+            print("dnd shown: %s" % in_page("return has('203', 'is-dnd');", 10))
         if args.dnd_off:
             subprocess.run(args.dnd_off, shell=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            print("dnd off shown: %s" % until(lambda: not has_class("203", "is-dnd"), 10))
+            print("dnd off shown: %s" % in_page("return !has('203', 'is-dnd');", 10))
         if args.call:
             caller = run_in_background(args.call)
-            shown = until(lambda: calls_of_tile("202") and calls_of_tile("203"), 15)
+            shown = in_page("return calls('202') && calls('203');", 15)
             print("call shown: %s 202=%s 203=%s" % (shown, calls_of_tile("202"), calls_of_tile("203")))
             if driver.save_screenshot(os.path.join(args.shots, "usr_monitor.png")):
                 print("monitor screenshot: " + os.path.join(args.shots, "usr_monitor.png"))
-            print("call gone: %s" % until(lambda: not calls_of_tile("202") and not calls_of_tile("203"), 20))
+            print("call gone: %s" % in_page("return !calls('202') && !calls('203');", 20))
             print("call exit: %s" % exit_code(caller, 30))
         if args.park:
             parker = run_in_background(args.park)
-            print("park shown: %s" % until(lambda: calls_of_tile("202") != "", 15))
-            print("parked: %s" % until(lambda: calls_of_tile("202") == "", 30))
+            print("park shown: %s" % in_page("return calls('202') !== '';", 15))
+            print("parked: %s" % in_page("return calls('202') === '';", 30))
             print("park exit: %s" % exit_code(parker, 60))
         print("reloaded: %s" % (script("return window.__same_page === true;") is not True))
         counter = script("return window.__waccalls;")
@@ -288,7 +309,7 @@ def main():
                    "}).observe(document.getElementById('tiles'), {childList: true, subtree: true});")
             loader = run_in_background(args.load)
             print("load exit: %s" % exit_code(loader, 15 * args.load_calls + 60))
-            until(lambda: calls_of_tile("202") == "", 20)
+            in_page("return calls('202') === '';", 20)
             # A tile emptied and filled again within half a second is one call
             # shown (a leg replaced between two answers), counted apart.
             history = script("return window.__history;")
