@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,16 +76,6 @@ inline double sipp_first_time(const std::string& trace, bool received, const std
     return -1;
 }
 
-// How many requests of the method the trace shows received.
-inline int sipp_received_requests(const std::string& trace, const std::string& method)
-{
-    int n = 0;
-    for (const sipp_timed_message& m : sipp_timed_messages(trace))
-        if (m.received && m.text.rfind(method + " ", 0) == 0)
-            n++;
-    return n;
-}
-
 inline std::string sip_first_line(const std::string& message)
 {
     return message.substr(0, message.find_first_of("\r\n"));
@@ -97,6 +88,18 @@ inline std::string sip_header_of(const std::string& message, const std::string& 
     if (std::regex_search(message, m, std::regex("(^|\n)" + name + ": *([^\r\n]*)", std::regex::icase)))
         return m[2];
     return "";
+}
+
+// How many requests of the method the trace shows received; a resend (the
+// Call-ID and CSeq of one received before: a loaded sender whose answer came
+// late) is not a request of its own.
+inline int sipp_received_requests(const std::string& trace, const std::string& method)
+{
+    std::set<std::string> seen;
+    for (const sipp_timed_message& m : sipp_timed_messages(trace))
+        if (m.received && m.text.rfind(method + " ", 0) == 0)
+            seen.insert(sip_header_of(m.text, "Call-ID") + "\n" + sip_header_of(m.text, "CSeq"));
+    return (int)seen.size();
 }
 
 // What follows the blank line that ends the headers ("" when none).

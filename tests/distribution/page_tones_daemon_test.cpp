@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -353,10 +354,14 @@ TEST_F(page_tones_daemon, two_recorded_pages_are_delivered_one_after_the_other)
     for (int i = 0; i < 2; i++) {
         EXPECT_EQ(sipp_exit_code(phones[i], 90), 0) << 202 + i << "\n" << slurp_file(folders[i] + "/sipp.txt");
         std::vector<double> invites, byes;
+        std::set<std::string> requests;   // resends aside
         for (const sipp_timed_message& m : sipp_timed_messages(sipp_messages(folders[i]))) {
-            if (m.received && m.text.rfind("INVITE ", 0) == 0)
+            if (!m.received || m.text.rfind("SIP/2.0 ", 0) == 0 ||
+                !requests.insert(sip_header_of(m.text, "Call-ID") + "\n" + sip_header_of(m.text, "CSeq")).second)
+                continue;
+            if (m.text.rfind("INVITE ", 0) == 0)
                 invites.push_back(m.at);
-            if (m.received && m.text.rfind("BYE ", 0) == 0)
+            if (m.text.rfind("BYE ", 0) == 0)
                 byes.push_back(m.at);
         }
         ASSERT_EQ(invites.size(), 2u) << 202 + i;

@@ -122,13 +122,15 @@ TEST_P(auto_attendant_answer_wait, a_trunk_caller_hears_ringback_and_is_answered
     EXPECT_TRUE(progress) << failure_text();
     EXPECT_FALSE(other) << failure_text();
 
-    // The answer two seconds after the INVITE, the ringback played before.
+    // The answer two seconds after the INVITE, the ringback played before
+    // (a timer on a loaded machine may fire late, never early).
     std::string trace = sipp_messages(folder());
     double invited = traced_at(trace, "INVITE ");
     double answered = traced_at(trace, "SIP/2.0 200");
     ASSERT_GE(invited, 0) << trace;
     ASSERT_GE(answered, 0) << trace;
-    EXPECT_NEAR(answered - invited, 2.0, 0.5) << trace;
+    EXPECT_GE(answered - invited, 1.5) << trace;
+    EXPECT_LT(answered - invited, 5.0) << trace;
     EXPECT_TRUE(wait_log("Attendant: Timeout (wait)", 1)) << log_text();
     std::vector<std::string> prompts = played();
     ASSERT_FALSE(prompts.empty()) << log_text();

@@ -48,13 +48,33 @@ TEST_F(invite_daemon, an_answered_call_carries_the_agreed_codecs_and_ends_with_b
     ASSERT_EQ(sipp_result(), 0) << failure_text();
     EXPECT_NE(bus.wait_for("<sns:DialogHangup><Call-ID>" + slot + "</Call-ID><Reason>bye</Reason>", 10), "");
 
-    std::vector<std::string> got = received();
+    // A resend of the INVITE's 200 that crossed the ACK (a loaded machine
+    // may hold the ACK past the first resend) is no fault; one that came two
+    // seconds after the ACK went out is (the resends come 0.5, 1.5, 3.5 s
+    // after the first).
+    std::vector<std::string> got;
+    double ack_sent = -1;
+    for (const sipp_timed_message& m : sipp_timed_messages(sipp_messages(folder()))) {
+        if (!m.received) {
+            if (ack_sent < 0 && m.text.rfind("ACK ", 0) == 0)
+                ack_sent = m.at;
+            continue;
+        }
+        bool invite_200 = sip_first_line(m.text) == "SIP/2.0 200 Ok" && sip_header_of(m.text, "CSeq") == "1 INVITE";
+        bool repeat = invite_200 && !got.empty() && sip_header_of(got.back(), "CSeq") == "1 INVITE" &&
+                      sip_first_line(got.back()) == "SIP/2.0 200 Ok";
+        if (repeat) {
+            EXPECT_TRUE(ack_sent >= 0 && m.at < ack_sent + 2.0) << "a 200 repeated after the ACK";
+            continue;
+        }
+        got.push_back(m.text);
+    }
     std::vector<std::string> lines;
     for (const std::string& m : got)
         lines.push_back(sip_first_line(m));
     EXPECT_EQ(lines, (std::vector<std::string>{"SIP/2.0 100 Trying", "SIP/2.0 180 Ringing", "SIP/2.0 200 Ok",
                                                "SIP/2.0 200 Ok"}))
-        << "one 100, no repeat of the acknowledged 200, then the BYE's 200";
+        << "one 100, the INVITE's 200 (resends that crossed the ACK aside), then the BYE's 200";
     ASSERT_EQ(got.size(), 4u);
     EXPECT_EQ(sip_header_of(got[3], "CSeq"), "2 BYE");
     for (int i : {1, 2}) {

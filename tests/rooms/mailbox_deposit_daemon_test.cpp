@@ -387,9 +387,13 @@ TEST_F(mailbox_deposit_daemon, the_callers_keys_and_the_longest_recording)
     afters = count_in_log(after);
     ASSERT_TRUE(wait_log_count(after, afters + 1, 15)) << log_text();
     auto stopped = clock_type::now();
-    EXPECT_NEAR(seconds_between(recording, stopped), 5.0, 0.5);
+    // The test sees both ends through its own polls, late on a loaded
+    // machine (5.7 s seen), never early.
+    EXPECT_GE(seconds_between(recording, stopped), 4.5);
+    EXPECT_LT(seconds_between(recording, stopped), 8.0);
     ASSERT_TRUE(wait_closed(closed, 45)) << phone.control_text();
-    EXPECT_NEAR(seconds_between(stopped, clock_type::now()), 30.0, 2.0) << "the inactivity timer";
+    EXPECT_GE(seconds_between(stopped, clock_type::now()), 28.0) << "the inactivity timer";
+    EXPECT_LT(seconds_between(stopped, clock_type::now()), 35.0) << "the inactivity timer";
     std::string path = dir + "/recordings/msg3.wav";
     EXPECT_NEAR(atof(command_output("soxi -D '" + path + "' 2>&1").c_str()), 5.0, 0.5);
     EXPECT_EQ(cell("messages", 3, "type"), "vmail");

@@ -138,8 +138,8 @@ TEST_F(account_csv_daemon, an_import_creates_one_account_per_line_with_its_cells
     }
     EXPECT_NE(account_of("307"), 0) << "the second line of a text";
     EXPECT_EQ(account_of("313", 2), 0) << "moved into another domain";
-    EXPECT_NE(log_text().find("Account CSV: the column domain of 313 is not written"), std::string::npos);
-    EXPECT_NE(log_text().find("Account CSV: the column id of 313 is not written"), std::string::npos);
+    EXPECT_TRUE(wait_log("Account CSV: the column domain of 313 is not written", 10)) << log_text();
+    EXPECT_TRUE(wait_log("Account CSV: the column id of 313 is not written", 10)) << log_text();
     EXPECT_EQ(cell("users", 21, "alias"), "21") << "b.test's account untouched";
     struct stat st;
     EXPECT_NE(stat((dir + "/extensions/77.xml").c_str(), &st), 0) << "no detail row from the id column";
@@ -196,17 +196,17 @@ TEST_F(account_csv_daemon, a_modify_text_updates_the_named_accounts_of_its_type)
     EXPECT_EQ(cell("users", 11, "ani"), "555");
     EXPECT_EQ(cell("users", second, "ani"), "555");
     EXPECT_EQ(cell("users", 11, "domain"), "1");
-    EXPECT_NE(log_text().find("Account 999 not found in domain a.test for the update"), std::string::npos);
+    EXPECT_TRUE(wait_log("Account 999 not found in domain a.test for the update", 10)) << log_text();
     // A line of another type: the hunt group is written, the extension skipped.
     post_csv(admin, "csv1", "type,alias,st1_ext\nhunts,201 401,777\n", "modify");
     EXPECT_EQ(cell("hunts", 13, "st1_ext"), "777");
-    EXPECT_NE(log_text().find("Account CSV: 201 is no account of type hunts, not updated"), std::string::npos);
+    EXPECT_TRUE(wait_log("Account CSV: 201 is no account of type hunts, not updated", 10)) << log_text();
     struct stat st;
     EXPECT_NE(stat((dir + "/hunts/11.xml").c_str(), &st), 0) << "a hunts row written for an extension";
     // 301 is b.test's.
     post_csv(admin, "csv1", "type,alias,first_name\nextensions,301,Mallory\n", "modify");
     EXPECT_EQ(cell("extensions", 21, "first_name"), "");
-    EXPECT_NE(log_text().find("Account 301 not found in domain a.test for the update"), std::string::npos);
+    EXPECT_TRUE(wait_log("Account 301 not found in domain a.test for the update", 10)) << log_text();
 }
 
 TEST_F(account_csv_daemon, a_user_has_no_csv)

@@ -119,6 +119,11 @@ struct timed_status {
 
 class login_guard_daemon : public login_daemon_test::login_daemon {
 protected:
+    // The session_timeout of the cases that wait for a session to end: long
+    // enough for the requests of one step to come within it on two busy
+    // cores under the sanitizers, where one curl start took over 2 s.
+    static constexpr int short_session = 8;
+
     // The remembered-login cookie value (within its quotes) of a Set-Cookie.
     static std::string remembered_value(const answer& a)
     {
@@ -136,12 +141,13 @@ protected:
         return remembered_value(in);
     }
 
-    // Waits until the session of the cookie has expired (session_timeout 2).
+    // Waits until the session of the cookie has expired (session_timeout
+    // short_session).
     void wait_expired(const std::string& value)
     {
         ASSERT_GE(value.size(), 20u);
         std::string id = value.substr(0, 20);
-        ASSERT_TRUE(wait_log("Remove http session " + id, 15)) << log_text();
+        ASSERT_TRUE(wait_log("Remove http session " + id, short_session + 20)) << log_text();
     }
 
     answer with_cookie(const std::string& page, const std::string& value, const std::string& source = "127.0.0.1")
@@ -221,7 +227,7 @@ std::string join(const std::vector<std::string>& p)
 
 TEST_F(login_guard_daemon, a_remembered_login_comes_back_at_its_level_and_any_change_gives_the_login_page)
 {
-    start_web("<session_timeout>2</session_timeout>");
+    start_web("<session_timeout>" + std::to_string(short_session) + "</session_timeout>");
     std::string value = remember("login_account=201@a.test&login_password=pw201&login_type=auto", "usr_index.htm");
     std::vector<std::string> p = parts(value);
     ASSERT_EQ(p.size(), 6u) << value;
@@ -250,8 +256,9 @@ TEST_F(login_guard_daemon, a_remembered_login_comes_back_at_its_level_and_any_ch
     ASSERT_EQ(renewed.size(), 6u) << back.text;
     EXPECT_NE(renewed[0], p[0]) << "the session id is made by the server";
     EXPECT_EQ(renewed[3], p[3]) << "the expiry stays";
-    // Both pages on one connection: the renewed session lives two seconds
-    // from its last request, which a second curl start on a busy host can pass.
+    // Both pages on one connection: the renewed session lives short_session
+    // seconds from its last request, which a second curl start on a busy
+    // host can pass.
     answer levels = curl("-H 'Cookie: session=" + renewed[0] + "' '" + url("/dom_index.htm") + "' '" +
                          url("/usr_index.htm") + "'");
     EXPECT_EQ(levels.status(), "HTTP/1.1 403 Permission Denied") << levels.text;
@@ -297,7 +304,7 @@ TEST_F(login_guard_daemon, a_remembered_login_comes_back_at_its_level_and_any_ch
 
 TEST_F(login_guard_daemon, the_rows_decide_the_level_a_remembered_login_gets_back)
 {
-    start_web("<session_timeout>2</session_timeout>");
+    start_web("<session_timeout>" + std::to_string(short_session) + "</session_timeout>");
     std::string domain = remember("login_account=100@a.test&login_password=pw100&login_type=auto", "dom_index.htm");
     std::string user = remember("login_account=201@a.test&login_password=pw201&login_type=auto", "usr_index.htm");
     std::string admin = remember("login_account=admin&login_password=pw&login_type=system", "reg_index.htm");
@@ -324,11 +331,11 @@ TEST_F(login_guard_daemon, the_rows_decide_the_level_a_remembered_login_gets_bac
 
 TEST_F(login_guard_daemon, logout_ends_the_session_and_every_remembered_login_of_the_account)
 {
-    start_web("<session_timeout>2</session_timeout>");
+    start_web("<session_timeout>" + std::to_string(short_session) + "</session_timeout>");
     std::string first = remember("login_account=201@a.test&login_password=pw201&login_type=auto", "usr_index.htm");
     std::string second = remember("login_account=201@a.test&login_password=pw201&login_type=user", "usr_index.htm");
     ASSERT_EQ(parts(second).size(), 6u);
-    // Within the session's two seconds.
+    // Within the session's short_session seconds.
     std::string id = parts(second)[0];
     EXPECT_EQ(get("/logout.htm", id).status(), "HTTP/1.1 200 Ok");
     EXPECT_EQ(get("/usr_index.htm", id).header("Location"), "login.htm") << "the session is gone";

@@ -68,11 +68,14 @@ protected:
     }
 
     // The provider's registrar, answering user "u1" with the trunk password.
+    // It lives until the test stops it: sipp's usual 30 s would end it while
+    // a browser on two busy cores is still filling in the trunk's form.
     void start_registrar()
     {
         registrar_port = free_tcp_udp_port();
         registrar = sipp_start_with("tests/webadmin/scenarios/trunk_provider_registrar.xml", registrar_port, dir,
-                                    0, {"-m", "50", "-key", "user", "u1", "-key", "password", trunk_password});
+                                    0, {"-m", "50", "-timeout", "600s", "-key", "user", "u1", "-key", "password",
+                                        trunk_password});
         ASSERT_FALSE(udp_port_is_free(registrar_port)) << "sipp did not start";
     }
 

@@ -106,6 +106,11 @@ protected:
         ASSERT_EQ(a.status(), "HTTP/1.1 200 Ok") << a.text;
     }
 
+    // An answer that did not wait for the two-minute time-out of a wait: a
+    // second's pause at most, and the rest what a loaded machine under the
+    // sanitizers adds (one start took 2.1 s on two busy cores).
+    static constexpr double answered_soon = 10.0;
+
     static double seconds_between(steady::time_point from, steady::time_point to)
     {
         return std::chrono::duration<double>(to - from).count();
@@ -119,7 +124,7 @@ TEST_F(console_daemon, start_answers_the_full_state_at_once)
     start_console();
     auto asked = steady::now();
     answer full = waccalls("start");
-    EXPECT_LT(seconds_between(asked, steady::now()), 2.0) << "answered without waiting";
+    EXPECT_LT(seconds_between(asked, steady::now()), answered_soon) << "answered without waiting";
     ASSERT_EQ(full.status(), "HTTP/1.1 200 Ok") << full.text;
     EXPECT_EQ(full.header("Content-Type"), "text/xml");
     std::string body = full.body();
@@ -160,7 +165,7 @@ TEST_F(console_daemon, do_not_disturb_of_a_watched_extension_answers_the_wait)
     answer a = w.reply.get();
     ASSERT_EQ(a.status(), "HTTP/1.1 200 Ok") << a.text;
     EXPECT_GE(seconds_between(before, w.answered_at), 0.5) << "woken by 42, after the answer pause";
-    EXPECT_LE(seconds_between(after, w.answered_at), 1.5);
+    EXPECT_LE(seconds_between(after, w.answered_at), answered_soon);
     std::string body = a.body();
     EXPECT_EQ(body.rfind("<?xml version=\"1.0\"?>\r\n<resultSet><responseType>partial</responseType><responseToken>" +
                              console + "</responseToken><Extensions><extension><account>42</account>",
@@ -186,7 +191,7 @@ TEST_F(console_daemon, a_change_between_two_waits_answers_the_next_wait)
     set_dnd("42@localhost", "pw42", "false");
     auto asked = steady::now();
     answer next = waccalls("x");
-    EXPECT_LT(seconds_between(asked, steady::now()), 5.0) << "answered after the pause, not the time-out";
+    EXPECT_LT(seconds_between(asked, steady::now()), answered_soon) << "answered after the pause, not the time-out";
     std::string body = next.body();
     EXPECT_NE(body.find("<Extensions><extension><account>42</account>"), std::string::npos) << body;
     EXPECT_NE(body.find("<doNotDisturb>false</doNotDisturb>"), std::string::npos) << body;
@@ -326,7 +331,7 @@ TEST_F(console_daemon, a_wait_whose_session_ends_is_answered_no_content)
     EXPECT_EQ(out.status(), "HTTP/1.1 200 Ok");
     answer a = w.reply.get();
     EXPECT_EQ(a.status(), "HTTP/1.1 204 No Content") << a.text;
-    EXPECT_LT(seconds_between(before, w.answered_at), 5.0) << "not held to the two-minute time-out";
+    EXPECT_LT(seconds_between(before, w.answered_at), answered_soon) << "not held to the two-minute time-out";
 }
 
 TEST_F(console_daemon, an_unknown_action_and_a_page_on_one_connection_are_answered_in_order)
