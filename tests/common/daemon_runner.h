@@ -355,6 +355,31 @@ protected:
         return wait_until([&] { return can_connect(address, port); }, seconds);
     }
 
+    // Whether a UDP socket of this host is bound to the port (IPv4 or IPv6):
+    // a daemon opens its SIP port after its web ports, and a datagram sent
+    // before that comes back as an ICMP error.
+    static bool udp_port_bound(int port)
+    {
+        char suffix[8];
+        snprintf(suffix, sizeof suffix, ":%04X", port);
+        for (const char* table : {"/proc/net/udp", "/proc/net/udp6"}) {
+            std::ifstream in(table);
+            std::string line, slot, local;
+            while (std::getline(in, line)) {
+                std::istringstream fields(line);
+                // "  22: 0100007F:6534 00000000:0000 07 ...": slot, local address.
+                if (fields >> slot >> local && local.size() > 5 && local.compare(local.size() - 5, 5, suffix) == 0)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    static bool wait_udp_bound(int port, int seconds)
+    {
+        return wait_until([&] { return udp_port_bound(port); }, seconds);
+    }
+
     // Everything in the daily log files of dir, oldest day first: the kept
     // text, brought up to date at each call (a copy costs a megabyte or more
     // at log level 9, and tests ask in loops).

@@ -129,6 +129,8 @@ protected:
         write_settings("<log_level>9</log_level><pw_pass>" + password_md5 + "</pw_pass>" + settings);
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 30)) << err();
+        // The cases register with sipsak as soon as the daemon is up.
+        ASSERT_TRUE(wait_udp_bound(sip_port, 30)) << err();
     }
 
     std::string admin_session()
