@@ -466,7 +466,7 @@ TEST_F(soap_admin_daemon, registrations_are_counted_and_listed_with_their_texts_
 {
     // A daemon of its own: the phones of another case would count here.
     start_soap();
-    ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20));
+    ASSERT_TRUE(wait_sip_ports(sip_port, 20));
     ASSERT_EQ(sipp_request("REGISTER", "201", "sip201", "201@localhost", "Allow-Events: presence", "Desk <b>& \"one\""), "200 Ok");
     ASSERT_EQ(sipp_request("REGISTER", "202", "sip202", "202@localhost", "Allow-Events: presence", "Desk two"), "200 Ok");
     ASSERT_EQ(sipp_request("SUBSCRIBE", "201", "sip201", "202@localhost", "Event: presence", "Desk one"), "200 Ok");

@@ -221,7 +221,7 @@ TEST_F(soap_db_daemon, db_search_takes_skip_max_and_back_and_at_most_three_condi
 TEST_F(soap_db_daemon, a_new_extension_password_is_the_one_the_next_register_needs)
 {
     start_soap();
-    ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20));
+    ASSERT_TRUE(wait_sip_ports(sip_port, 20));
     std::string registered = sip_register("sip-old");
     ASSERT_NE(registered.find("exit=0"), std::string::npos) << registered;
     EXPECT_EQ(set_row("extensions", 11, column("password", "sip-new")), 11);

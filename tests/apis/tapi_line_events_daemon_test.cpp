@@ -45,7 +45,7 @@ protected:
         write_settings("<log_level>9</log_level><codec_preference>0</codec_preference>"
                        "<log_sip_dialog>true</log_sip_dialog>");
         start(foreground_args());
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+        ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err();
     }
 
     void TearDown() override

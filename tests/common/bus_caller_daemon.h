@@ -52,7 +52,7 @@ protected:
         }
         ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, 20)) << err();
         ASSERT_TRUE(bus.connect(bus_port));
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+        ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err();
     }
     void TearDown() override
     {

@@ -380,6 +380,13 @@ protected:
         return wait_until([&] { return udp_port_bound(port); }, seconds);
     }
 
+    // Until the daemon's SIP port takes TCP connections and UDP datagrams
+    // (it opens the TCP listener first).
+    static bool wait_sip_ports(int port, int seconds)
+    {
+        return wait_connect("127.0.0.1", port, seconds) && wait_udp_bound(port, seconds);
+    }
+
     // Everything in the daily log files of dir, oldest day first: the kept
     // text, brought up to date at each call (a copy costs a megabyte or more
     // at log level 9, and tests ask in loops).

@@ -163,7 +163,7 @@ protected:
         std::vector<std::string> args = foreground_args();
         args.insert(args.end(), {"--default", document});
         daemon_pid = start(args);
-        return wait_connect("127.0.0.1", sip_port, 20) && wait_log("Restoring default configuration", 20);
+        return wait_sip_ports(sip_port, 20) && wait_log("Restoring default configuration", 20);
     }
 
     // start_features on a copy of the directory from (see the top).
@@ -189,7 +189,7 @@ protected:
                 return false;
         write_text_file(dir + "/pbx.xml", merged_settings(slurp_file(dir + "/pbx.xml"), settings_text(settings)));
         daemon_pid = start(foreground_args());
-        return wait_connect("127.0.0.1", sip_port, 20);
+        return wait_sip_ports(sip_port, 20);
     }
 
     // The peer addresses that stand in text.

@@ -72,7 +72,7 @@ protected:
         write_text_file(dir + "/html/queue.htm", "<!DOCTYPE html><html><head><title>q</title></head><body>"
                                                  "{ssi set queue 500}</body></html>");
         start(foreground_args());
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+        ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err();
         connect_control(20);
     }
 

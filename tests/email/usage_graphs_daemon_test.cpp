@@ -63,7 +63,7 @@ protected:
                        "<codec_preference>0</codec_preference>");
         start(foreground_args());
         connect_control(20);
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+        ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err();
     }
 
     // Beside the daemon's directory.

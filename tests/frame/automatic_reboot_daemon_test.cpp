@@ -51,7 +51,7 @@ protected:
             pid = start(foreground_args());
         }
         connect_control(20);
-        EXPECT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+        EXPECT_TRUE(wait_sip_ports(sip_port, 20)) << err();
         EXPECT_EQ(ask("setting 26 next"), "setting 26");
         return pid;
     }

@@ -131,7 +131,7 @@ protected:
         }
         write_settings("<log_level>9</log_level>");
         start(foreground_args());
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+        ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err();
         ASSERT_TRUE(start_phone(phone_201, "201", password_201, tone_201));
         ASSERT_TRUE(start_phone(phone_202, "202", password_202, tone_202));
         ASSERT_TRUE(phone_201.wait_for("[1 binding]", 20)) << phone_201.output() << log_text();

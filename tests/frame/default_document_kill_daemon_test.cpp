@@ -114,7 +114,7 @@ TEST_F(default_document_kill, a_first_start_killed_during_the_document_gets_all_
         }
 
         pid_t second = start(default_args());
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 30)) << log_text();
+        ASSERT_TRUE(wait_sip_ports(sip_port, 30)) << log_text();
         EXPECT_TRUE(wait_applied(30)) << log_text();
         EXPECT_EQ(row_files("users"), accounts) << "killed with " << users_at_kill << " users rows\n" << log_text();
         EXPECT_EQ(row_files("user_alias"), accounts);
@@ -128,7 +128,7 @@ TEST_F(default_document_kill, a_first_start_killed_during_the_document_gets_all_
 
         // A third start has nothing to undo and keeps every row.
         pid_t third = start(default_args());
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 30)) << log_text();
+        ASSERT_TRUE(wait_sip_ports(sip_port, 30)) << log_text();
         EXPECT_TRUE(wait_log("not applied: the domains table is not empty", 10)) << log_text();
         EXPECT_EQ(row_files("users"), accounts);
         EXPECT_EQ(row_files("user_alias"), accounts);
@@ -146,7 +146,7 @@ TEST_F(default_document_kill, temporary_files_of_killed_row_writes_are_counted_i
     std::ofstream(dir + "/users/42.xml.Zz9900") << "cut";
     std::ofstream(dir + "/extensions/index.txt.000aaa") << "cut";
     pid_t pbx = start(foreground_args());
-    ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 30)) << log_text();
+    ASSERT_TRUE(wait_sip_ports(sip_port, 30)) << log_text();
     EXPECT_TRUE(wait_log("Tables: removed 3 temporary files of unfinished row writes", 10)) << log_text();
     EXPECT_FALSE(std::filesystem::exists(dir + "/users/41.xml.a1B2c3"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/extensions/index.txt.000aaa"));
@@ -154,7 +154,7 @@ TEST_F(default_document_kill, temporary_files_of_killed_row_writes_are_counted_i
     stop(pbx);
     // Nothing left to remove: no line at the next start.
     pbx = start(foreground_args());
-    ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 30)) << log_text();
+    ASSERT_TRUE(wait_sip_ports(sip_port, 30)) << log_text();
     EXPECT_EQ(log_text().find("temporary files of unfinished row writes"),
               log_text().rfind("temporary files of unfinished row writes"));
     stop(pbx);

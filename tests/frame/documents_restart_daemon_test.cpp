@@ -46,7 +46,7 @@ protected:
         if (running(daemon_pid))
             return false;
         daemon_pid = start(foreground_args());
-        return wait_connect("127.0.0.1", sip_port, 20) && wait_connect("127.0.0.1", http_port, 20);
+        return wait_sip_ports(sip_port, 20) && wait_connect("127.0.0.1", http_port, 20);
     }
 
     // The names the document gave, compared after each of two restarts.
@@ -91,7 +91,7 @@ TEST_F(documents_restart, the_first_calls_numbers_stay_over_two_restarts)
     std::vector<std::string> args = foreground_args();
     args.insert(args.end(), {"--default", std::string(PBX_SOURCE_DIR) + "/doc/first.xml"});
     daemon_pid = start(args);
-    ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20) && wait_log("Restoring default configuration", 20))
+    ASSERT_TRUE(wait_sip_ports(sip_port, 20) && wait_log("Restoring default configuration", 20))
         << err();
     ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20));
     expect_names_kept({"201", "202", "2125550201"});

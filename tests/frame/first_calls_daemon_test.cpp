@@ -34,7 +34,7 @@ protected:
         args.insert(args.end(), options.begin(), options.end());
         pid_t pid = start(args);
         EXPECT_TRUE(wait_connect("127.0.0.1", http_port, 20)) << err() << log_text();
-        EXPECT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err() << log_text();
+        EXPECT_TRUE(wait_sip_ports(sip_port, 20)) << err() << log_text();
         return pid;
     }
 

@@ -148,7 +148,7 @@ protected:
         std::vector<std::string> args = foreground_args();
         args.insert(args.end(), {"--default", document});
         daemon_pid = start(args);
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+        ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err();
         ASSERT_TRUE(wait_log("Restoring default configuration", 20)) << log_text();
         ASSERT_TRUE(start_phone(phone_201, "201", password_201, tone_201, media_201));
         ASSERT_TRUE(start_phone(phone_202, "202", password_202, tone_202, media_202));

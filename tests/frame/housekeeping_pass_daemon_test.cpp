@@ -67,7 +67,7 @@ TEST_F(housekeeping_pass_daemon, a_call_placed_during_the_pass_is_answered_befor
         ASSERT_TRUE(clock.ready);
         start(foreground_args());
     }
-    ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+    ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err();
 
     // 42's phone registers before the pass: the pass's few seconds are for
     // the call alone, not for sipp's start on a loaded host.

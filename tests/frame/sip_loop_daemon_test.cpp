@@ -14,7 +14,7 @@ protected:
         daemon_test::SetUp();
         write_settings("<log_level>9</log_level>");
         start(foreground_args());
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err() << log_text();
+        ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err() << log_text();
     }
 
     int udp_socket()

@@ -19,7 +19,7 @@ TEST_F(sip_thread_limit_daemon, connection_beyond_the_limit_is_accepted_when_a_t
 {
     write_settings("<sip_threads>2</sip_threads><log_level>9</log_level>");
     start(foreground_args());
-    ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+    ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err();
     ASSERT_TRUE(wait_log("Release SIP thread 1", 20)) << log_text();
     int held[2];
     for (int& s : held) {

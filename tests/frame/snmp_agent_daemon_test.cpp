@@ -39,7 +39,7 @@ protected:
                        "<codec_preference>0</codec_preference><snmp_trusted_ip>127.0.0.1</snmp_trusted_ip>" +
                        extra);
         start(foreground_args());
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+        ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err();
     }
 
     std::string target() const { return "127.0.0.1:" + std::to_string(snmp_port); }

@@ -72,7 +72,7 @@ TEST_F(snmp_guessing_daemon, a_guessing_manager_loses_its_snmp_answers_for_a_whi
                    "<ip_snmp_community>tocsin</ip_snmp_community>"
                    "<blacklist_attempts>3</blacklist_attempts><blacklist_expires>4</blacklist_expires>");
     start(foreground_args());
-    ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+    ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err();
     // The agent's port may open a moment after the SIP port.
     bool ready = false;
     for (int i = 0; i < 10 && !ready; i++)

@@ -121,7 +121,7 @@ TEST_F(whole_backup_daemon, a_backup_from_the_page_restored_on_a_new_installatio
         EXPECT_EQ(comparable_rows(dir, table), comparable_rows(first_dir, table)) << table;
 
     sip_port = first_sip_port;
-    ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << "the SIP port of the restored settings" << log_text();
+    ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << "the SIP port of the restored settings" << log_text();
     ASSERT_TRUE(start_phone(phone_201, "201")) << phone_201.output() << log_text();
     ASSERT_TRUE(start_phone(phone_202, "202")) << phone_202.output() << log_text();
     int calling = events(phone_201, "CALL_ESTABLISHED"), called = events(phone_202, "CALL_ESTABLISHED");

@@ -121,7 +121,7 @@ TEST_F(whole_configuration, the_pages_make_the_rows_the_features_document_makes)
     std::vector<std::string> args = foreground_args();
     args.insert(args.end(), {"--default", features_document_path});
     pid_t document_pid = start(args);
-    ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20) && wait_log("Restoring default configuration", 20))
+    ASSERT_TRUE(wait_sip_ports(sip_port, 20) && wait_log("Restoring default configuration", 20))
         << log_text();
     stop(document_pid);
 

@@ -42,7 +42,7 @@ protected:
     {
         daemon = start(foreground_args());
         connect_control(20);
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+        ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err();
     }
 
     void restart_daemon()

@@ -32,7 +32,7 @@ protected:
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 30)) << err();
         // Generated files name the SIP port, which the SIP thread opens on its own.
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 30)) << err();
+        ASSERT_TRUE(wait_sip_ports(sip_port, 30)) << err();
     }
 
     std::string tftp_folder() { return dir + "/tftp"; }

@@ -157,7 +157,7 @@ protected:
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, 20));
         ASSERT_TRUE(bus.connect(bus_port));
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20));
+        ASSERT_TRUE(wait_sip_ports(sip_port, 20));
         // Events go only to the peers the test bus has taken in: once a
         // command of ours has run, ours is one of them.
         bus.send_command("<sns:RegisterResponse><CallID>bus-ready</CallID></sns:RegisterResponse>");

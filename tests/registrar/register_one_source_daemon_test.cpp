@@ -66,7 +66,7 @@ protected:
                        "<max_regs>1000000</max_regs>");
         daemon = start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, 20));
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20));
+        ASSERT_TRUE(wait_sip_ports(sip_port, 20));
         phone_port = free_tcp_udp_port();
     }
 

@@ -52,7 +52,7 @@ protected:
         ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 20));
         // The SIP ports open after the web port; the UDP one before the TCP
         // listener, so a REGISTER sent from here on finds it.
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20));
+        ASSERT_TRUE(wait_sip_ports(sip_port, 20));
     }
 
     // sipsak registering the user with its password from the local port

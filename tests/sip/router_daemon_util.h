@@ -122,7 +122,7 @@ protected:
         program = std::string(PBX_BIN_DIR) + "/" + daemon_name;
         write_settings(router_daemon_settings + more_settings);
         start(foreground_args());
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+        ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err();
         udp = udp_peer(udp_port);
         ASSERT_GE(udp, 0);
         // The UDP socket opens beside the TCP listener; a PING tells it is there.

@@ -49,7 +49,7 @@ protected:
                        "<codec_preference>0</codec_preference><log_sip_dialog>true</log_sip_dialog>" +
                        extra_settings());
         start(foreground_args());
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+        ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err();
         connect_control(30);
     }
 

@@ -140,7 +140,7 @@ TEST_F(wakeup_restart_daemon, a_restart_keeps_the_wakeup)
         start(foreground_args());
     }
     ASSERT_TRUE(wait_connect("127.0.0.1", bus_port, 20)) << err();
-    ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+    ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err();
     ASSERT_TRUE(wait_log("Wakeup call for 41@localhost", 200)) << log_text();
     std::string text = log_text();
     size_t second_start = text.rfind("Starting up version");

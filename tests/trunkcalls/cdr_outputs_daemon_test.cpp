@@ -117,7 +117,7 @@ TEST_F(cdr_outputs_daemon, a_talked_call_reaches_the_file_and_the_mailboxes)
     std::vector<std::string> args = foreground_args();
     args.insert(args.end(), {"--default", document});
     start(args);
-    ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+    ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err();
     ASSERT_TRUE(wait_log("Restoring default configuration", 20)) << log_text();
     ASSERT_TRUE(phone_201.start("201@localhost", "Change-Me-201", sip_port)) << phone_201.output();
     ASSERT_TRUE(phone_202.start("202@localhost", "Change-Me-202", sip_port)) << phone_202.output();

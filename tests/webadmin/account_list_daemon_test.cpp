@@ -130,7 +130,7 @@ protected:
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 30)) << err();
         // The cases register with sipsak as soon as the daemon is up.
-        ASSERT_TRUE(wait_udp_bound(sip_port, 30)) << err();
+        ASSERT_TRUE(wait_sip_ports(sip_port, 30)) << err();
     }
 
     std::string admin_session()

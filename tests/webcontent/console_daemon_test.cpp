@@ -78,7 +78,7 @@ protected:
                        extra);
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 30)) << err();
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+        ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err();
         console = log_in("40@localhost", "pw40");
         ASSERT_EQ(console.size(), 20u);
     }

@@ -48,7 +48,7 @@ protected:
                        "<codec_preference>8</codec_preference><ring180>true</ring180>" + extra);
         start(foreground_args());
         ASSERT_TRUE(wait_connect("127.0.0.1", http_port, 30)) << err();
-        ASSERT_TRUE(wait_connect("127.0.0.1", sip_port, 20)) << err();
+        ASSERT_TRUE(wait_sip_ports(sip_port, 20)) << err();
     }
 
     std::string folder(const std::string& name)
