@@ -239,7 +239,13 @@ TEST_F(mailbox_owner_keys_daemon, the_menu_records_the_name_and_greeting_a_calle
     std::this_thread::sleep_for(std::chrono::seconds(2));
     keys("#");
     ASSERT_TRUE(wait_log("Play audio_en/mb_record_name_verify.wav", 20)) << log_text();
-    std::string length = command_output("soxi -D '" + dir + "/recordings/name202.wav' 2>&1");
+    // The audio writer closes the file on its own thread, which a loaded
+    // machine may run after the prompt has started.
+    std::string length;
+    wait_until([&] {
+        length = command_output("soxi -D '" + dir + "/recordings/name202.wav' 2>&1");
+        return atof(length.c_str()) > 0;
+    }, 10);
     EXPECT_NEAR(atof(length.c_str()), 2.0, 1.0) << length;
     keys("2");
     EXPECT_TRUE(wait_cell(202, "name_use", "true", 10, "extensions")) << log_text();
@@ -260,7 +266,7 @@ TEST_F(mailbox_owner_keys_daemon, the_menu_records_the_name_and_greeting_a_calle
     int verify = count_in_log("Play audio_en/mb_record_name_verify.wav");
     keys("#");
     ASSERT_TRUE(wait_more_in_log("Play audio_en/mb_record_name_verify.wav", verify, 20)) << log_text();
-    EXPECT_TRUE(has_file("recordings/personal202-1.wav"));
+    EXPECT_TRUE(wait_until([&] { return has_file("recordings/personal202-1.wav"); }, 10));
     EXPECT_TRUE(wait_cell(202, "personal_greetings", "1", 10, "extensions")) << log_text();
     keys("*");
     ASSERT_TRUE(to_menu()) << log_text();
