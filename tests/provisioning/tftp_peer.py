@@ -4,8 +4,10 @@
 #   tftp_peer.py blocks PORT NAME        the DATA blocks of a read: "blocks: 1:512 2:512 3:0"
 #   tftp_peer.py stranger PORT NAME      ACK and DATA from another port mid-transfer:
 #                                        "stranger: <code> <text>|<code> <text>" then "completed: <bytes>"
-#   tftp_peer.py repeat PORT NAME        the read request sent twice from one port:
-#                                        "transfer ports: <count>" then "completed: <bytes>"
+#   tftp_peer.py repeat PORT NAME [GO]   the read request sent twice from one port:
+#                                        "transfer ports: <count>" then "completed: <bytes>";
+#                                        with GO, the first block is acknowledged only once
+#                                        that file exists
 #   tftp_peer.py noack PORT NAME         never acknowledges: "transmissions: <n>" and
 #                                        "intervals: <seconds between them>"
 #   tftp_peer.py flood PORT NAME N P     N read requests from P ports, none acknowledged
@@ -106,6 +108,13 @@ def main():
         sock.sendto(request(1, name), server)
         first, peer = receive(sock, 5)
         sock.sendto(request(1, name), server)
+        # With a go file: nothing is acknowledged until it exists (the test
+        # makes it once the daemon has logged the repetition), so the
+        # transfer cannot have ended before the repetition was handled.
+        if len(sys.argv) > 4:
+            until = time.monotonic() + 10
+            while not os.path.exists(sys.argv[4]) and time.monotonic() < until:
+                time.sleep(0.01)
         data = read_all(sock, server, name, (first, peer))
         ports = {peer[1]}
         while True:

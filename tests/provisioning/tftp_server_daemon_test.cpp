@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "tests/common/command_output.h"
 #include "tests/common/daemon_runner.h"
@@ -167,8 +168,15 @@ TEST_F(tftp_server_daemon, strangers_repetitions_and_silence)
     };
     EXPECT_EQ(peer("stranger " + port() + " f2000"),
               "stranger: 5 Unknown transfer ID|5 Unknown transfer ID\ncompleted: 2000\n");
-    EXPECT_EQ(peer("repeat " + port() + " f2000"), "transfer ports: 1\ncompleted: 2000\n");
+    // The peer acknowledges nothing until the repetition is logged: on a
+    // loaded machine the daemon could otherwise read the repetition only
+    // after the whole transfer, and rightly start another.
+    std::string go = scratch() + "/repeat-go", repeated;
+    std::thread repeating([&] { repeated = peer("repeat " + port() + " f2000 '" + go + "'"); });
     EXPECT_TRUE(wait_log("TFTP: Message repetition, dropping read request for f2000", 10)) << log_text();
+    write_text_file(go, "go");
+    repeating.join();
+    EXPECT_EQ(repeated, "transfer ports: 1\ncompleted: 2000\n");
     std::string silent = peer("noack " + port() + " f2000");
     EXPECT_NE(silent.find("transmissions: 4\n"), std::string::npos) << silent;
     EXPECT_TRUE(wait_log("TFTP: Retransmit timeout on 127.0.0.1:", 10)) << log_text();
