@@ -138,7 +138,9 @@ TEST_F(conference_rooms, internal_calls_record_and_the_chair_gets_the_participan
     for (const std::string& name : recorded)
         EXPECT_NE(name.find("-300.wav"), std::string::npos) << name;
 
-    std::vector<spooled_mail> mails = spooled_mails(dir);
+    // The list is spooled once the room has ended, after the calls.
+    std::vector<spooled_mail> mails;
+    wait_until([&] { return (mails = spooled_mails(dir)).size() >= 1; }, 10);
     ASSERT_EQ(mails.size(), 1u) << log_text();
     EXPECT_EQ(mails[0].to.find("chair@example.org") != std::string::npos, true) << mails[0].to;
     std::string page_file = folder() + "/page.b64";

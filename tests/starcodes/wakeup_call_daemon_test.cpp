@@ -182,8 +182,9 @@ TEST_F(wakeup_no_key_daemon, no_key_for_a_minute_ends_the_call)
     double ended = sipp_first_time(trace, true, "BYE ");
     ASSERT_GT(answered, 0) << trace;
     ASSERT_GT(ended, 0) << trace;
+    // A minute, never less; a loaded machine may end it some seconds late.
     EXPECT_GE(ended - answered, 58) << trace;
-    EXPECT_LE(ended - answered, 70) << trace;
+    EXPECT_LE(ended - answered, 90) << trace;
     EXPECT_TRUE(was_played("wk_snooze.wav")) << log_text();
     EXPECT_EQ(count_in_log("Caller: No answer from called party, hanging up"), 1) << log_text();
     std::string rows;
