@@ -90,6 +90,12 @@ inline std::string sip_header_of(const std::string& message, const std::string& 
     return "";
 }
 
+// What names one request among its resends: its Call-ID and CSeq.
+inline std::string sip_request_key(const std::string& message)
+{
+    return sip_header_of(message, "Call-ID") + "\n" + sip_header_of(message, "CSeq");
+}
+
 // How many requests of the method the trace shows received; a resend (the
 // Call-ID and CSeq of one received before: a loaded sender whose answer came
 // late) is not a request of its own.
@@ -98,7 +104,7 @@ inline int sipp_received_requests(const std::string& trace, const std::string& m
     std::set<std::string> seen;
     for (const sipp_timed_message& m : sipp_timed_messages(trace))
         if (m.received && m.text.rfind(method + " ", 0) == 0)
-            seen.insert(sip_header_of(m.text, "Call-ID") + "\n" + sip_header_of(m.text, "CSeq"));
+            seen.insert(sip_request_key(m.text));
     return (int)seen.size();
 }
 

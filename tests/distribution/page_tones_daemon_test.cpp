@@ -357,7 +357,7 @@ TEST_F(page_tones_daemon, two_recorded_pages_are_delivered_one_after_the_other)
         std::set<std::string> requests;   // resends aside
         for (const sipp_timed_message& m : sipp_timed_messages(sipp_messages(folders[i]))) {
             if (!m.received || m.text.rfind("SIP/2.0 ", 0) == 0 ||
-                !requests.insert(sip_header_of(m.text, "Call-ID") + "\n" + sip_header_of(m.text, "CSeq")).second)
+                !requests.insert(sip_request_key(m.text)).second)
                 continue;
             if (m.text.rfind("INVITE ", 0) == 0)
                 invites.push_back(m.at);

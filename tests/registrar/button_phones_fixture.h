@@ -18,6 +18,7 @@
 #include "tests/common/bus_caller_daemon.h"
 #include "tests/common/ports.h"
 #include "tests/common/row_files.h"
+#include "tests/common/sipp_trace.h"
 
 struct button_phone {
     std::string folder;
@@ -112,7 +113,7 @@ protected:
         std::set<std::string> seen;
         for (const std::string& m : sipp_received_messages(sipp_messages(phones[index].folder)))
             if (m.rfind("MESSAGE ", 0) == 0 &&
-                seen.insert(sip_header_of(m, "Call-ID") + " " + sip_header_of(m, "CSeq")).second)
+                seen.insert(sip_request_key(m)).second)
                 out.push_back(m);
         return out;
     }
