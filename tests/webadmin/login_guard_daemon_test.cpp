@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <regex>
 #include <thread>
@@ -32,14 +34,24 @@ public:
     raw_connection(const std::string& source, int port) : source(source), port(port) {}
     ~raw_connection() { drop(); }
 
-    // The answer's status line; empty when the connection failed or closed.
-    // A kept connection that the server has closed meanwhile is opened anew.
+    // The answer's status line; empty when the connection failed or closed,
+    // and then failure says why. A kept connection that the server has
+    // closed meanwhile is opened anew.
     std::string exchange(const std::string& request)
     {
         bool kept = fd >= 0;
+        failure.clear();
         std::string status = exchange_once(request);
-        return status.empty() && kept ? exchange_once(request) : status;
+        if (!status.empty() || !kept)
+            return status;
+        std::string first = failure;
+        status = exchange_once(request);
+        if (status.empty())
+            failure = "kept connection: " + first + "; new connection: " + failure;
+        return status;
     }
+
+    std::string failure;
 
     void drop()
     {
@@ -58,6 +70,7 @@ private:
         if (fd < 0 && !open_connection())
             return "";
         if (send(fd, request.data(), request.size(), MSG_NOSIGNAL) != (ssize_t)request.size()) {
+            failure = "send: " + std::string(strerror(errno));
             drop();
             return "";
         }
@@ -93,6 +106,7 @@ private:
         timeval limit = {20, 0};
         setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         if (bind(fd, (sockaddr*)&local, sizeof local) != 0 || connect(fd, (sockaddr*)&remote, sizeof remote) != 0) {
+            failure = "connect: " + std::string(strerror(errno));
             drop();
             return false;
         }
@@ -104,6 +118,8 @@ private:
         char buffer[8192];
         ssize_t n = recv(fd, buffer, sizeof buffer, 0);
         if (n <= 0) {
+            failure = "receive after " + std::to_string(in.size()) + " bytes: " +
+                      (n == 0 ? std::string("closed by the daemon") : std::string(strerror(errno)));
             drop();
             return false;
         }
@@ -114,7 +130,9 @@ private:
 
 struct timed_status {
     std::string status;
-    double seconds;
+    double seconds;     // the exchange's
+    double started;     // seconds into the hammering
+    std::string failure;
 };
 
 class login_guard_daemon : public login_daemon_test::login_daemon {
@@ -176,7 +194,8 @@ protected:
     {
         std::mutex lock;
         std::vector<timed_status> answers;
-        auto deadline = steady::now() + std::chrono::seconds(seconds);
+        auto first = steady::now();
+        auto deadline = first + std::chrono::seconds(seconds);
         std::vector<std::thread> running;
         for (int t = 0; t < threads; t++)
             running.emplace_back([&] {
@@ -185,8 +204,9 @@ protected:
                     auto begin = steady::now();
                     std::string status = connection.exchange(request);
                     double took = std::chrono::duration<double>(steady::now() - begin).count();
+                    double started = std::chrono::duration<double>(begin - first).count();
                     std::lock_guard<std::mutex> hold(lock);
-                    answers.push_back({status, took});
+                    answers.push_back({status, took, started, connection.failure});
                     // Paced, so that forty of them leave the daemon some CPU.
                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 }
@@ -432,7 +452,8 @@ TEST_F(login_guard_daemon, forty_connections_guess_no_faster_than_one)
         // Requests sent before the end may be answered a little later.
         double seconds = std::chrono::duration<double>(steady::now() - begin).count();
         for (const timed_status& a : answers)
-            EXPECT_EQ(a.status, r.status) << r.path;
+            EXPECT_EQ(a.status, r.status) << r.path << ", sent " << a.started << " s in, " << a.seconds
+                                          << " s for the exchange: " << a.failure;
         EXPECT_GT(answers.size(), 40u) << r.path;
         ASSERT_TRUE(wait_log(checked_line, 5)) << r.path;
         int checked = count_of(log_text(), checked_line);
