@@ -77,38 +77,47 @@ bool split_page_item(const str& item, str& group, str& label)
 // breaks included. Consumes the line from text at pos.
 std::vector<str> next_line_fields(const str& text, int& pos)
 {
+    // Runs of plain bytes are appended whole: the file is read at every
+    // start, and a copy per byte was most of that.
     std::vector<str> fields;
+    const char* bytes = text.data();
     int length = text.length();
     str field;
     while (pos < length) {
-        if (field.empty() && text.at(pos) == '"') {
+        if (field.empty() && bytes[pos] == '"') {
             pos++;
             while (pos < length) {
-                if (text.at(pos) == '"') {
-                    if (pos + 1 < length && text.at(pos + 1) == '"') {
-                        field.append("\"");
-                        pos += 2;
-                        continue;
-                    }
-                    pos++;
+                int run = pos;
+                while (run < length && bytes[run] != '"')
+                    run++;
+                field.append(bytes + pos, run - pos);
+                pos = run;
+                if (pos >= length)
                     break;
+                if (pos + 1 < length && bytes[pos + 1] == '"') {
+                    field.append('"');
+                    pos += 2;
+                    continue;
                 }
-                field.append(text.substr(pos, 1));
                 pos++;
+                break;
             }
             continue;
         }
-        char c = (char)text.at(pos);
-        if (c == '\t') {
+        int run = pos;
+        while (run < length && bytes[run] != '\t' && bytes[run] != '\n' && bytes[run] != '\r')
+            run++;
+        field.append(bytes + pos, run - pos);
+        pos = run;
+        if (pos >= length)
+            break;
+        if (bytes[pos] == '\t') {
             fields.push_back(field);
             field = str();
             pos++;
-        } else if (c == '\n' || c == '\r') {
-            pos += c == '\r' && pos + 1 < length && text.at(pos + 1) == '\n' ? 2 : 1;
-            break;
         } else {
-            field.append(text.substr(pos, 1));
-            pos++;
+            pos += bytes[pos] == '\r' && pos + 1 < length && bytes[pos + 1] == '\n' ? 2 : 1;
+            break;
         }
     }
     fields.push_back(field);
@@ -183,6 +192,11 @@ int dict_intern(std::map<str, int>& table, const str& name, bool lookup_only)
     return number;
 }
 
+static unsigned dict_compose(unsigned group, unsigned item, unsigned language)
+{
+    return language | (item << 6) | (group << 20);
+}
+
 unsigned dict_key(const str& group, const str& item, const str& language, bool lookup_only)
 {
     unsigned g = (unsigned)dict_intern(group_names, group, lookup_only);
@@ -190,7 +204,7 @@ unsigned dict_key(const str& group, const str& item, const str& language, bool l
     unsigned l = (unsigned)dict_intern(language_names, language, lookup_only);
     if (lookup_only && (g == 0 || i == 0 || l == 0))
         return 0;
-    return l | (i << 6) | (g << 20);
+    return dict_compose(g, i, l);
 }
 
 // The text with the fallbacks, in place; null (and a log line) when none has it.
@@ -263,19 +277,28 @@ void load_dictionary()
     }
     set_setting(setting_languages_web, codes, true);
     texts.clear();
+    // Each name is numbered once, not once per language of its line.
+    std::vector<unsigned> language_numbers;
+    for (const str& language : languages)
+        language_numbers.push_back((unsigned)dict_intern(language_names, language, false));
     str group;
+    unsigned group_number = 0;
     while (pos < text.length()) {
         std::vector<str> fields = next_line_fields(text, pos);
-        if (!field_at(fields, 0).empty())
+        if (!field_at(fields, 0).empty() && fields[0] != group) {
             group = fields[0];
+            group_number = 0;
+        }
         str item = field_at(fields, 1);
         if (item.empty())
             continue;
+        if (group_number == 0)
+            group_number = (unsigned)dict_intern(group_names, group, false);
+        unsigned item_number = (unsigned)dict_intern(item_names, item, false);
         for (size_t i = 0; i < languages.size(); i++) {
             str value = field_at(fields, i + 2);
-            unsigned key = dict_key(group, item, languages[i], false);
             if (!value.empty())
-                texts[key] = value;
+                texts[dict_compose(group_number, item_number, language_numbers[i])] = value;
         }
     }
 }

@@ -305,6 +305,7 @@ TEST_F(builtin_store, dictionary_fallbacks_empty_texts_and_languages)
                          "\tblank\tShown\t{}\n"
                          "\t\tignored\tignored\n"
                          "\"\"\tshared\tShared\t\"Geteilt \"\"x\"\"\n2\"\n"
+                         "\tcrlf\t\"Quoted\"tail\t\"\"\r\n"
                          "usr_index.htm\tlabel\tLabel\tBeschriftung\n");
     load_dictionary();
     EXPECT_EQ(text_of(get_setting(setting_languages_web)), "en de");
@@ -314,6 +315,8 @@ TEST_F(builtin_store, dictionary_fallbacks_empty_texts_and_languages)
     EXPECT_EQ(text_of(dict_translate("login.htm", "blank", "de")), "");
     EXPECT_EQ(text_of(dict_translate("login.htm", "blank", "")), "Shown");
     EXPECT_EQ(text_of(dict_translate("login.htm", "shared", "de")), "Geteilt \"x\"\n2");
+    EXPECT_EQ(text_of(dict_translate("login.htm", "crlf", "en")), "Quotedtail");
+    EXPECT_EQ(text_of(dict_translate("login.htm", "crlf", "de")), "Quotedtail") << "an empty quoted text is none";
     EXPECT_EQ(text_of(dict_translate("login.htm", "usr_index.htm#label", "de")), "Beschriftung");
     EXPECT_EQ(text_of(dict_translate("login.htm", "usr_index.htm##label#x", "en")), "Label");
     EXPECT_EQ(text_of(dict_translate("login.htm", "#usr_index.htm#label", "en")), "");
