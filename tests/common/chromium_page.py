@@ -71,6 +71,44 @@ def browser_options():
     return options, profile
 
 
+def start_chromium(env=None):
+    """A new headless Chromium under chromedriver (env: chromedriver's and so
+    the browser's environment), and its profile's directory (the caller
+    removes it). A browser that exits while it starts, before any page is
+    asked of it ("session not created: Chrome instance exited", seen on two
+    loaded cores), is started once more on a fresh profile, and the first
+    try's error and the browser's and chromedriver's log go to standard
+    error, so that the cause shows in the test's output. Raises WebDriverException when the second
+    start fails too."""
+    from selenium import webdriver
+    from selenium.common.exceptions import SessionNotCreatedException
+    from selenium.webdriver.chrome.service import Service
+
+    for attempt in (1, 2):
+        options, profile = browser_options()
+        log_fd, log = tempfile.mkstemp(prefix="chromedriver_", suffix=".log")
+        os.close(log_fd)
+        service = Service(CHROMEDRIVER, env=env, log_path=log,
+                          service_args=["--log-level=WARNING", "--enable-chrome-logs"])
+        try:
+            return webdriver.Chrome(service=service, options=options), profile
+        except SessionNotCreatedException as e:
+            shutil.rmtree(profile, ignore_errors=True)
+            if attempt == 2 or "exited" not in error_text(e):
+                raise
+            with open(log, errors="replace") as f:
+                warnings = f.read()[-2000:]
+            # On standard error: the scripts' callers read their own lines
+            # from standard output.
+            sys.stderr.write("browser start failed, starting it again: " + error_text(e) + "\n" + warnings + "\n")
+            sys.stderr.flush()
+        except BaseException:
+            shutil.rmtree(profile, ignore_errors=True)
+            raise
+        finally:
+            os.unlink(log)
+
+
 class browser_session:
     """A headless Chromium for a test script's steps, closed at the end:
 
@@ -90,16 +128,12 @@ class browser_session:
         self.profile = None
 
     def __enter__(self):
-        from selenium import webdriver
         from selenium.common.exceptions import WebDriverException
-        from selenium.webdriver.chrome.service import Service
 
-        options, self.profile = browser_options()
         try:
-            self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER, env=self.env), options=options)
+            self.driver, self.profile = start_chromium(self.env)
         except WebDriverException as e:
             print("error: " + error_text(e))
-            shutil.rmtree(self.profile, ignore_errors=True)
             sys.stdout.flush()
             raise SystemExit(1)
         return self.driver
@@ -135,12 +169,8 @@ class browser_set:
         self.profiles = []
 
     def new(self, page_load_timeout=30):
-        from selenium import webdriver
-        from selenium.webdriver.chrome.service import Service
-
-        options, profile = browser_options()
+        driver, profile = start_chromium()
         self.profiles.append(profile)
-        driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
         self.drivers.append(driver)
         driver.set_page_load_timeout(page_load_timeout)
         return driver
@@ -238,18 +268,10 @@ def start_browser(home=None):
     """A new headless Chromium with HOME at home when given (where it reads
     the certificates it trusts), and its profile's directory (the caller
     removes it); raises WebDriverException when it cannot start."""
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-
-    options, profile = browser_options()
     env = dict(os.environ)
     if home:
         env["HOME"] = home
-    try:
-        return webdriver.Chrome(service=Service(CHROMEDRIVER, env=env), options=options), profile
-    except BaseException:
-        shutil.rmtree(profile, ignore_errors=True)
-        raise
+    return start_chromium(env)
 
 
 def open_page(url, screenshot=None, styles=(), texts=(), home=None, wait_title=None, timeout=30, scripts=(),

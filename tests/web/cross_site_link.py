@@ -49,20 +49,18 @@ def main():
         parser.add_argument(name, required=True)
     args = parser.parse_args()
 
-    from selenium import webdriver
     from selenium.common.exceptions import WebDriverException
-    from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import Select
     from selenium.webdriver.support.ui import WebDriverWait
 
     server, elsewhere = serve_other_origin(args.other_host, args.base + args.target)
-    options, profile = chromium_page.browser_options()
     driver = None
+    profile = None
     status = 0
     try:
-        driver = webdriver.Chrome(service=Service(chromium_page.CHROMEDRIVER), options=options)
+        driver, profile = chromium_page.start_chromium()
         driver.set_page_load_timeout(30)
         driver.get(args.base + "/")
         WebDriverWait(driver, 30).until(lambda d: d.find_elements(By.ID, "login_password"))
@@ -93,7 +91,8 @@ def main():
         if driver is not None:
             driver.quit()
         server.shutdown()
-        shutil.rmtree(profile, ignore_errors=True)
+        if profile:
+            shutil.rmtree(profile, ignore_errors=True)
     sys.stdout.flush()
     return status
 

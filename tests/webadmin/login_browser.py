@@ -12,7 +12,6 @@ import argparse
 import os
 import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 import chromium_page  # noqa: E402
@@ -24,24 +23,17 @@ def main():
         parser.add_argument(name, required=True)
     args = parser.parse_args()
 
-    from selenium import webdriver
     from selenium.common.exceptions import WebDriverException
-    from selenium.webdriver.chrome.service import Service
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.by import By
     from selenium.webdriver.common.keys import Keys
     from selenium.webdriver.support.ui import WebDriverWait
 
-    profile = tempfile.mkdtemp(prefix="chromium_profile_")
-    options = webdriver.ChromeOptions()
-    options.binary_location = chromium_page.CHROMIUM
-    for flag in chromium_page.FLAGS:
-        options.add_argument(flag)
-    options.add_argument("--user-data-dir=" + profile)
     driver = None
+    profile = None
     status = 0
     try:
-        driver = webdriver.Chrome(service=Service(chromium_page.CHROMEDRIVER), options=options)
+        driver, profile = chromium_page.start_chromium()
         driver.set_page_load_timeout(30)
         driver.get(args.base + "/")
         print("start url: " + driver.current_url)
@@ -97,7 +89,8 @@ def main():
     finally:
         if driver is not None:
             driver.quit()
-        shutil.rmtree(profile, ignore_errors=True)
+        if profile:
+            shutil.rmtree(profile, ignore_errors=True)
     sys.stdout.flush()
     return status
 
