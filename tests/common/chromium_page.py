@@ -22,6 +22,7 @@
 # --home sets HOME for Chromium: it reads the certificates it trusts from
 # $HOME/.pki/nssdb (made with certutil).
 import argparse
+import atexit
 import base64
 import json
 import os
@@ -78,7 +79,8 @@ def start_chromium(env=None):
     asked of it ("session not created: Chrome instance exited", seen on two
     loaded cores), is started once more on a fresh profile, and the first
     try's error and the browser's and chromedriver's log go to standard
-    error, so that the cause shows in the test's output. Raises WebDriverException when the second
+    error, so that the cause shows in the test's output; so does the log of
+    a browser that goes away later (error_text). Raises WebDriverException when the second
     start fails too."""
     from selenium import webdriver
     from selenium.common.exceptions import SessionNotCreatedException
@@ -91,22 +93,24 @@ def start_chromium(env=None):
         service = Service(CHROMEDRIVER, env=env, log_path=log,
                           service_args=["--log-level=WARNING", "--enable-chrome-logs"])
         try:
-            return webdriver.Chrome(service=service, options=options), profile
+            driver = webdriver.Chrome(service=service, options=options)
+            browser_logs.append(log)
+            return driver, profile
         except SessionNotCreatedException as e:
             shutil.rmtree(profile, ignore_errors=True)
+            with open(log, errors="replace") as f:
+                warnings = f.read()[-3000:]
+            os.unlink(log)
             if attempt == 2 or "exited" not in error_text(e):
                 raise
-            with open(log, errors="replace") as f:
-                warnings = f.read()[-2000:]
             # On standard error: the scripts' callers read their own lines
             # from standard output.
             sys.stderr.write("browser start failed, starting it again: " + error_text(e) + "\n" + warnings + "\n")
             sys.stderr.flush()
         except BaseException:
             shutil.rmtree(profile, ignore_errors=True)
-            raise
-        finally:
             os.unlink(log)
+            raise
 
 
 class browser_session:
@@ -194,8 +198,44 @@ class browser_set:
 
 
 def error_text(e):
-    """The first line of a browser error's message, or its type's name."""
-    return ((e.msg or str(e)).splitlines() or [type(e).__name__])[0]
+    """The first line of a browser error's message, or its type's name. When
+    the error says a browser went away mid-script, the logs of this
+    script's browsers go to standard error once, to show why."""
+    text = ((e.msg or str(e)).splitlines() or [type(e).__name__])[0]
+    if "closed the connection" in text or "crashed" in text:
+        write_browser_logs()
+    return text
+
+
+# The logs (the browser's own and chromedriver's warnings) of the browsers
+# this script started; removed when it ends.
+browser_logs = []
+browser_logs_written = False
+
+
+def write_browser_logs():
+    global browser_logs_written
+    if browser_logs_written:
+        return
+    browser_logs_written = True
+    for log in browser_logs:
+        try:
+            with open(log, errors="replace") as f:
+                sys.stderr.write("browser log " + log + ":\n" + f.read()[-3000:] + "\n")
+        except OSError:
+            pass
+    sys.stderr.flush()
+
+
+def remove_browser_logs():
+    for log in browser_logs:
+        try:
+            os.unlink(log)
+        except OSError:
+            pass
+
+
+atexit.register(remove_browser_logs)
 
 
 def log_in(driver, base, account, password, language=None):
