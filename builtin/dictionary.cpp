@@ -282,18 +282,14 @@ void load_dictionary()
     for (const str& language : languages)
         language_numbers.push_back((unsigned)dict_intern(language_names, language, false));
     str group;
-    unsigned group_number = 0;
     while (pos < text.length()) {
         std::vector<str> fields = next_line_fields(text, pos);
-        if (!field_at(fields, 0).empty() && fields[0] != group) {
+        if (!field_at(fields, 0).empty())
             group = fields[0];
-            group_number = 0;
-        }
         str item = field_at(fields, 1);
         if (item.empty())
             continue;
-        if (group_number == 0)
-            group_number = (unsigned)dict_intern(group_names, group, false);
+        unsigned group_number = (unsigned)dict_intern(group_names, group, false);
         unsigned item_number = (unsigned)dict_intern(item_names, item, false);
         for (size_t i = 0; i < languages.size(); i++) {
             str value = field_at(fields, i + 2);
