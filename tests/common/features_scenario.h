@@ -146,8 +146,8 @@ protected:
     // Starts pbx on the adapted document with the prompts of the build and
     // the settings (beside the ports), and further replacements of the
     // test's; false when the document could not be
-    // adapted, the SIP port did not open or the restore was not logged
-    // within 20 s.
+    // adapted, the SIP and HTTP ports did not open or the restore was not
+    // logged within 20 s.
     bool start_features(const std::string& settings, const document_replacements& more = {})
     {
         const char* from = getenv("PBX_FEATURES_DIRECTORY");
@@ -163,7 +163,7 @@ protected:
         std::vector<std::string> args = foreground_args();
         args.insert(args.end(), {"--default", document});
         daemon_pid = start(args);
-        return wait_sip_ports(sip_port, 20) && wait_log("Restoring default configuration", 20);
+        return wait_listening() && wait_log("Restoring default configuration", 20);
     }
 
     // start_features on a copy of the directory from (see the top).
@@ -189,8 +189,13 @@ protected:
                 return false;
         write_text_file(dir + "/pbx.xml", merged_settings(slurp_file(dir + "/pbx.xml"), settings_text(settings)));
         daemon_pid = start(foreground_args());
-        return wait_sip_ports(sip_port, 20);
+        return wait_listening();
     }
+
+    // The SIP ports and then the HTTP port open: the daemon opens its web
+    // ports after its SIP ports, and a scenario's first SOAP request or page
+    // may follow the start at once.
+    bool wait_listening() { return wait_sip_ports(sip_port, 20) && wait_connect("127.0.0.1", http_port, 20); }
 
     // The peer addresses that stand in text.
     document_replacements peer_addresses_in(const std::string& text) const
