@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
-#include <regex>
 #include <thread>
 
 #include "console_fixture.h"
@@ -78,6 +77,23 @@ protected:
         return {answered ? text_of(out) : std::string(), seconds_since(start)};
     }
 
+    // True when the update holds one or more copies of the account's own
+    // element and nothing else. Plain string checks: std::regex built in
+    // several threads at once races inside libstdc++'s ctype cache, which
+    // ThreadSanitizer reports against the test rather than the code tested.
+    static bool only_own_extensions(const std::string& inner, const std::string& own)
+    {
+        const std::string open = "<Extensions>", close = "</Extensions>";
+        if (inner.size() <= open.size() + close.size() || inner.rfind(open, 0) != 0 ||
+            inner.compare(inner.size() - close.size(), close.size(), close) != 0)
+            return false;
+        std::string body = inner.substr(open.size(), inner.size() - open.size() - close.size());
+        for (size_t at = 0; at < body.size(); at += own.size())
+            if (body.compare(at, own.size(), own) != 0)
+                return false;
+        return true;
+    }
+
     static std::string partial(const std::string& id, const std::string& inner = "")
     {
         return "<?xml version=\"1.0\"?>\r\n<resultSet><responseType>partial</responseType><responseToken>" + id +
@@ -129,8 +145,7 @@ TEST_F(console_waits_concurrent, consoles_wait_while_two_threads_post_and_sessio
                 if (inner.empty())
                     continue;
                 updates++;
-                std::smatch m;
-                if (!std::regex_match(inner, m, std::regex("<Extensions>((" + own + ")+)</Extensions>")))
+                if (!only_own_extensions(inner, own))
                     fault("foreign update for " + std::to_string(100 + i) + ": " + inner);
             }
         });
