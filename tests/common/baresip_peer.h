@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,8 +163,9 @@ public:
             }
         }
         pid = -1;
-        if (!folder.empty() && system(("rm -rf '" + folder + "'").c_str()) != 0)
-            ADD_FAILURE() << "could not remove " << folder;
+        std::error_code error;
+        if (!folder.empty() && (std::filesystem::remove_all(folder, error), error))
+            ADD_FAILURE() << "could not remove " << folder << ": " << error.message();
         folder.clear();
         events.clear();
     }

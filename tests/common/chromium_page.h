@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,7 +57,8 @@ inline std::string test_output_directory()
         if (c == '/')
             c = '_';
     std::string path = std::string(PBX_BIN_DIR) + "/../test-output/" + name;
-    command_output("mkdir -p '" + path + "'");
+    std::error_code ignored;   // a missing directory shows when the screenshot is written
+    std::filesystem::create_directories(path, ignored);
     return path;
 }
 

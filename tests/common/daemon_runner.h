@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -204,9 +205,12 @@ protected:
             stop(p);
         for (pid_t p : processes_in_dir())
             stop(p);
-        std::string cmd = "rm -rf '" + dir.substr(0, dir.rfind('/')) + "'";
-        if (system(cmd.c_str()) != 0)
-            ADD_FAILURE() << "could not remove " << dir;
+        // In this process: a shell and rm per test cost more machine time
+        // than the removal.
+        std::error_code error;
+        std::filesystem::remove_all(dir.substr(0, dir.rfind('/')), error);
+        if (error)
+            ADD_FAILURE() << "could not remove " << dir << ": " << error.message();
     }
 
     // pbx.xml with the service ports that only settings give (LDAP, SNMP, TFTP,
@@ -317,8 +321,11 @@ protected:
     // directory. The test program's target depends on the audio target.
     void copy_audio()
     {
-        std::string cmd = "cp -r '" + std::string(PBX_BIN_DIR) + "/../audio/.' '" + dir + "/'";
-        ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+        std::string from = std::string(PBX_BIN_DIR) + "/../audio";
+        std::error_code error;
+        std::filesystem::copy(from, dir, std::filesystem::copy_options::recursive |
+                                             std::filesystem::copy_options::overwrite_existing, error);
+        ASSERT_FALSE(error) << "copy " << from << " into " << dir << ": " << error.message();
     }
 
     // Exit code, or -1 when it has not ended within seconds (or died by a signal).

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,8 +67,9 @@ public:
     {
         unsetenv("PBX_HOST_ROOT");
         unsetenv("PBX_DNS_PORT");
-        if (!root.empty() && system(("rm -rf '" + root + "'").c_str()) != 0)
-            fprintf(stderr, "could not remove %s\n", root.c_str());
+        std::error_code error;
+        if (!root.empty() && (std::filesystem::remove_all(root, error), error))
+            fprintf(stderr, "could not remove %s: %s\n", root.c_str(), error.message().c_str());
     }
     dnsmasq_host_root(const dnsmasq_host_root&) = delete;
     dnsmasq_host_root& operator=(const dnsmasq_host_root&) = delete;
