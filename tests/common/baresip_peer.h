@@ -20,7 +20,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -163,9 +162,9 @@ public:
             }
         }
         pid = -1;
-        std::error_code error;
-        if (!folder.empty() && (std::filesystem::remove_all(folder, error), error))
-            ADD_FAILURE() << "could not remove " << folder << ": " << error.message();
+        std::string why = folder.empty() ? std::string() : remove_tree(folder);
+        if (!why.empty())
+            ADD_FAILURE() << "could not remove " << folder << ": " << why;
         folder.clear();
         events.clear();
     }

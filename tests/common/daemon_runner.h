@@ -44,6 +44,16 @@ inline std::string slurp_file(const std::string& path)
     return ss.str();
 }
 
+// Removes the folder and everything in it, in this process (a shell and rm
+// per removal cost more machine time than the removal); why it could not,
+// "" once it is gone.
+inline std::string remove_tree(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::remove_all(path, error);
+    return error ? error.message() : std::string();
+}
+
 inline void write_text_file(const std::string& path, const std::string& content)
 {
     std::ofstream(path, std::ios::binary) << content;
@@ -205,12 +215,9 @@ protected:
             stop(p);
         for (pid_t p : processes_in_dir())
             stop(p);
-        // In this process: a shell and rm per test cost more machine time
-        // than the removal.
-        std::error_code error;
-        std::filesystem::remove_all(dir.substr(0, dir.rfind('/')), error);
-        if (error)
-            ADD_FAILURE() << "could not remove " << dir << ": " << error.message();
+        std::string why = remove_tree(dir.substr(0, dir.rfind('/')));
+        if (!why.empty())
+            ADD_FAILURE() << "could not remove " << dir << ": " << why;
     }
 
     // pbx.xml with the service ports that only settings give (LDAP, SNMP, TFTP,

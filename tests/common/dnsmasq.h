@@ -8,7 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,9 +66,9 @@ public:
     {
         unsetenv("PBX_HOST_ROOT");
         unsetenv("PBX_DNS_PORT");
-        std::error_code error;
-        if (!root.empty() && (std::filesystem::remove_all(root, error), error))
-            fprintf(stderr, "could not remove %s: %s\n", root.c_str(), error.message().c_str());
+        std::string why = root.empty() ? std::string() : remove_tree(root);
+        if (!why.empty())
+            fprintf(stderr, "could not remove %s: %s\n", root.c_str(), why.c_str());
     }
     dnsmasq_host_root(const dnsmasq_host_root&) = delete;
     dnsmasq_host_root& operator=(const dnsmasq_host_root&) = delete;
