@@ -34,7 +34,18 @@ import tempfile
 # expr, ls and tr at every start (about 0.2 CPU-s) before it execs the
 # browser with flags these tests do not want; the browser itself is started
 # where it is installed.
-CHROMIUM = "/usr/lib/chromium/chromium" if os.access("/usr/lib/chromium/chromium", os.X_OK) else "/usr/bin/chromium"
+# The old headless shell (Debian's chromium-headless-shell, the same Blink
+# without the desktop browser around it) starts in about a fifth of the full
+# browser's CPU (0.7 CPU-s against 3.6 for one blank page on this machine);
+# the full browser in headless mode is the fallback.
+def _installed_browser():
+    for path in ("/usr/lib/chromium/chromium-headless-shell", "/usr/lib/chromium/chromium"):
+        if os.access(path, os.X_OK):
+            return path
+    return "/usr/bin/chromium"
+
+
+CHROMIUM = _installed_browser()
 CHROMEDRIVER = "/usr/bin/chromedriver"
 
 # Without the background-networking flags Chromium tries Google's hosts at
@@ -58,15 +69,20 @@ FLAGS = ["--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-
 
 def browser_options():
     """The options of a headless Chromium with a fresh profile, and the
-    profile's directory (the caller removes it)."""
+    profile's directory (the caller removes it; "" when chromedriver does)."""
     from selenium import webdriver
 
-    profile = tempfile.mkdtemp(prefix="chromium_profile_")
     options = webdriver.ChromeOptions()
     options.binary_location = CHROMIUM
     for flag in FLAGS:
         options.add_argument(flag)
-    options.add_argument("--user-data-dir=" + profile)
+    # chromedriver makes and removes the shell's profile itself: given one,
+    # it opens no first page, and the shell without a page refuses the
+    # session ("unable to discover open pages"). The profile is then "".
+    profile = ""
+    if not CHROMIUM.endswith("chromium-headless-shell"):
+        profile = tempfile.mkdtemp(prefix="chromium_profile_")
+        options.add_argument("--user-data-dir=" + profile)
     # What the page logs and which requests it makes, read back by get_log.
     options.set_capability("goog:loggingPrefs", {"browser": "ALL", "performance": "ALL"})
     return options, profile
