@@ -23,8 +23,12 @@ TEST_F(rtp_send_silence_e2e, a_silent_partner_leaves_one_packet_in_51_with_times
     // The peers' ports only receive; nothing is ever sent to the ports.
     int a_peer = free_tcp_udp_port(), b_peer = free_tcp_udp_port();
     std::string a = std::to_string(a_slot), b = std::to_string(b_slot);
-    ASSERT_EQ(ask("media " + a + " pcmu/8000 0 101 20 " + std::to_string(a_peer)), "media " + a);
-    ASSERT_EQ(ask("media " + b + " pcmu/8000 0 101 20 " + std::to_string(b_peer)), "media " + b);
+    // Refused once under load (2026-12-18, cause not found): the ports and
+    // the daemon's log say more the next time.
+    ASSERT_EQ(ask("media " + a + " pcmu/8000 0 101 20 " + std::to_string(a_peer)), "media " + a)
+        << "slot " << a << ", peer port " << a_peer << "\n" << err();
+    ASSERT_EQ(ask("media " + b + " pcmu/8000 0 101 20 " + std::to_string(b_peer)), "media " + b)
+        << "slot " << b << ", peer port " << b_peer << "\n" << err();
     tshark_capture capture;
     ASSERT_TRUE(capture.start(folder.path, "b", b_peer)) << slurp_file(capture.log);
     ASSERT_EQ(ask("connect " + a + " " + b), "connected " + a + " " + b);

@@ -180,11 +180,14 @@ TEST(timeout_concurrency, timer_armed_in_the_wait_window_of_an_empty_queue_fires
 // its CPU (one woken by the posts its big lock's release makes).
 std::atomic<int> held_calls{0};
 const int held_ms = 1200;
+std::chrono::steady_clock::time_point hold_ended_at;   // read after held_fired
 
 void hold_the_worker(timeout_queue*)
 {
-    if (held_calls++ == 0)
+    if (held_calls++ == 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(held_ms));
+        hold_ended_at = std::chrono::steady_clock::now();
+    }
 }
 
 std::chrono::steady_clock::time_point held_fired_at;
@@ -200,7 +203,9 @@ TEST(timeout_concurrency, a_worker_held_before_its_wait_still_fires_at_the_due_t
 {
     // Due 450 ms after arming (within the worker's own look); the worker
     // reads that, then is held 1.2 s. Its wait counts from the reading, so
-    // the timer fires as the hold ends, not 450 ms after it.
+    // the timer fires as the hold ends, not 450 ms after it. Counted from the
+    // hold's measured end: on a loaded machine the sleep itself may end
+    // hundreds of milliseconds late.
     timeout_queue q;
     timeout t;
     held_calls = 0;
@@ -212,8 +217,10 @@ TEST(timeout_concurrency, a_worker_held_before_its_wait_still_fires_at_the_due_t
     w.finish();
     timeout_wait_test_seam = nullptr;    // only once the worker has ended: it reads the hook
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(held_fired_at - armed).count();
+    auto after_hold = std::chrono::duration_cast<std::chrono::milliseconds>(held_fired_at - hold_ended_at).count();
     EXPECT_GE(ms, held_ms);
-    EXPECT_LT(ms, held_ms + 250) << "the wait started its period again after the hold";
+    EXPECT_GE(after_hold, 0);
+    EXPECT_LT(after_hold, 250) << "the wait started its period again after the hold";
 }
 
 // ------------------------------------------------ the worker's own look

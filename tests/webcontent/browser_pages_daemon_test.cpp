@@ -62,10 +62,11 @@ TEST_F(browser_pages_daemon, chromium_trusts_the_installations_certificate_from_
     EXPECT_TRUE(wait_log("TLS 1.2+ client, current engine", 5)) << log_text();
 
     // Without the certificate in its database (the program's browser, with the
-    // user's home, which never saw this daemon's key), Chromium stops at its
-    // warning.
-    chromium_view warned = chromium_open(page, {}, "https_untrusted.png");
-    EXPECT_EQ(warned.value("title"), "Privacy error") << warned.output;
+    // user's home, which never saw this daemon's key), Chromium refuses the
+    // page on its certificate and never reaches the login page.
+    chromium_view warned = chromium_open(page, {"--request-log"}, "https_untrusted.png");
+    EXPECT_EQ(warned.value("request " + page).rfind("failed net::ERR_CERT_AUTHORITY_INVALID", 0), 0u)
+        << warned.output;
     EXPECT_EQ(warned.value("url").find("login.htm"), std::string::npos) << warned.output;
 }
 
