@@ -178,8 +178,8 @@ str big_directory(bool binary)
         for (int id = 1; id <= big; id++) {
             fill_row(t, id);
             t.write_row(id, false);
-            t.rows.erase(id);   // keep memory flat while writing
-            t.remove_from_indexes(id);
+            t.remove_from_indexes(t.rows.at(id));   // keep memory flat while writing
+            t.rows.erase(id);
         }
         t.next_id = big + 1;
         t.write_index();

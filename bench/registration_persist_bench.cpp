@@ -128,12 +128,13 @@ void BM_registration_row_memory(benchmark::State& state)
             process_register_request(binding(n));
         state.PauseTiming();
         // Every byte is the block allocator's; the split: the rows' map nodes,
-        // their cell arrays and each index's nodes (their pools' chunks), the
-        // rest the cells' texts.
+        // their cell arrays, each index's nodes and the rows' places in them
+        // (their pools' chunks, counted as index bytes), the rest the cells' texts.
         double total = (block_bytes_in_use() - text_before) / 20000.0;
         double rows = (double)registrations.row_nodes.chunk_bytes() / 20000.0;
         double cells = (double)registrations.cell_arrays.chunk_bytes() / 20000.0;
-        double indexes = 0;
+        double positions = (double)registrations.position_arrays.chunk_bytes() / 20000.0;
+        double indexes = positions;
         for (auto& c : registrations.columns) {
             auto index = registrations.indexes.find(c.second);
             if (index == registrations.indexes.end())
@@ -146,6 +147,7 @@ void BM_registration_row_memory(benchmark::State& state)
         state.counters["row_node_bytes"] = rows;
         state.counters["cell_array_bytes"] = cells;
         state.counters["index_bytes"] = indexes;
+        state.counters["position_array_bytes"] = positions;
         state.counters["text_bytes"] = total - rows - cells - indexes;
         state.counters["heap_bytes_per_row"] = ((double)mallinfo2().uordblks - heap_before) / 20000.0;
         registrations.clear();

@@ -82,6 +82,15 @@ void node_pool::release()
     chunk_class = 0;
 }
 
+void node_pool::reset()
+{
+    if (live != 0)
+        return;
+    release();
+    node_size = 0;
+    poolable = false;
+}
+
 size_t node_pool::chunk_bytes() const
 {
     size_t total = 0;

@@ -48,6 +48,8 @@ struct node_pool {
     void give(void* node);
     // Gives every chunk back (only when no node is live).
     void release();
+    // As release, and the next take sets the node size again.
+    void reset();
     // Bytes of the allocator's blocks the chunks take, headers included.
     size_t chunk_bytes() const;
 };

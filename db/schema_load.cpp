@@ -131,13 +131,12 @@ int load_large_table(table& t, const char* name, int pause, int rows_per_pause, 
         int id = e.first;
         t.notify_watch(id);
         table_row& loaded = t.insert_empty_row(id);
-        t.remove_from_indexes(id);
+        t.remove_from_indexes(loaded);
         for (size_t c = 0; c < e.second.cells.size() && c < loaded.cells.size(); c++)
             if (!e.second.cells[c].empty())
                 loaded.cells[c] = e.second.cells[c];
         loaded.changed = true;
-        for (auto& i : t.indexes)
-            i.second.add(id, loaded.cells[(size_t)i.first]);
+        t.add_to_indexes(id, loaded);
         t.notify_watch(id);
         t.write_row(id, false);
     }

@@ -18,31 +18,41 @@ value_index::entry_map::iterator value_index::hint(const str& value)
     return !entries.empty() && value < entries.begin()->first ? entries.begin() : entries.end();
 }
 
-void value_index::add(int row_id, const str& value)
+value_index::entry_map::iterator value_index::add(int row_id, const str& value)
 {
-    auto entry = entries.emplace_hint(hint(value), value, row_id);
-    // Row ids only grow: a new row's position goes last.
-    if (positions.empty() || std::prev(positions.end())->first < row_id)
-        positions.emplace_hint(positions.end(), row_id, entry);
-    else
-        positions[row_id] = entry;
-}
-
-void value_index::remove(int row_id)
-{
-    auto it = positions.find(row_id);
-    if (it == positions.end())
-        return;
-    entries.erase(it->second);
-    positions.erase(it);
+    return entries.emplace_hint(hint(value), value, row_id);
 }
 
 void value_index::clear()
 {
     entries.clear();
-    positions.clear();
     entry_nodes.release();
-    position_nodes.release();
+}
+
+// ---------------------------------------------------------------- row positions
+
+void row_positions::make(node_pool* from, int count)
+{
+    release();
+    size_t bytes = (size_t)count * sizeof(index_position);
+    void* p = from ? from->take(bytes) : nullptr;
+    // A size the pool does not serve comes from operator new; pool says which.
+    pool = p ? from : nullptr;
+    at = static_cast<index_position*>(p ? p : ::operator new(bytes));
+    for (int i = 0; i < count; i++)
+        new (&at[i]) index_position();
+}
+
+void row_positions::release()
+{
+    if (!at)
+        return;
+    if (pool)
+        pool->give(at);
+    else
+        ::operator delete(at);
+    at = nullptr;
+    pool = nullptr;
 }
 
 // ---------------------------------------------------------------- columns
@@ -98,8 +108,10 @@ void table::add_column(const str& name, bool indexed)
         bool has_index = indexes.count(column) != 0;
         if (indexed && !has_index)
             build_index(column);
-        else if (!indexed && has_index)
+        else if (!indexed && has_index) {
             indexes.erase(column);
+            place_index_slots();
+        }
         return;
     }
     column = (int)columns.size();
@@ -127,8 +139,32 @@ void table::build_index(int column)
     change_count++;
     value_index& index = indexes[column];
     index.clear();
+    place_index_slots();
     for (auto& r : rows)
-        index.add(r.first, r.second.cells[(size_t)column]);
+        r.second.positions.at[index.slot] = index.add(r.first, r.second.cells[(size_t)column]);
+}
+
+// The other indexes keep their entries and their order of equal values; each
+// row gets a new array and finds its entries there again.
+void table::place_index_slots()
+{
+    int slot = 0;
+    for (auto& i : indexes)
+        i.second.slot = slot++;
+    for (auto& r : rows)
+        r.second.positions.release();
+    // Arrays of the new size may come from the pool again.
+    position_arrays.reset();
+    if (indexes.empty())
+        return;
+    for (auto& r : rows)
+        r.second.positions.make(&position_arrays, (int)indexes.size());
+    for (auto& i : indexes)
+        for (auto it = i.second.entries.begin(); it != i.second.entries.end(); ++it) {
+            auto r = rows.find(it->second);
+            if (r != rows.end())
+                r->second.positions.at[i.second.slot] = it;
+        }
 }
 
 table_row& table::insert_empty_row(int row_id)
@@ -140,10 +176,22 @@ table_row& table::insert_empty_row(int row_id)
     return r->second;
 }
 
-void table::remove_from_indexes(int row_id)
+void table::add_to_indexes(int row_id, table_row& row)
 {
+    if (indexes.empty() || row.positions.at)
+        return;
+    row.positions.make(&position_arrays, (int)indexes.size());
     for (auto& i : indexes)
-        i.second.remove(row_id);
+        row.positions.at[i.second.slot] = i.second.add(row_id, row.cells[(size_t)i.first]);
+}
+
+void table::remove_from_indexes(table_row& row)
+{
+    if (!row.positions.at)
+        return;
+    for (auto& i : indexes)
+        i.second.entries.erase(row.positions.at[i.second.slot]);
+    row.positions.release();
 }
 
 // ---------------------------------------------------------------- rows by id
@@ -396,11 +444,10 @@ int table::find_next_row(int row_id, const str& column) const
     const str& value = r->second.cells[(size_t)c];
     auto index = indexes.find(c);
     if (index != indexes.end()) {
-        auto position = index->second.positions.find(row_id);
-        if (position == index->second.positions.end() ||
-            position->second == index->second.entries.begin())
+        const row_positions& positions = r->second.positions;
+        if (!positions.at || positions.at[index->second.slot] == index->second.entries.begin())
             return 0;
-        auto before = std::prev(position->second);
+        auto before = std::prev(positions.at[index->second.slot]);
         return before->first == value ? before->second : 0;
     }
     for (auto it = std::make_reverse_iterator(r); it != rows.rend(); ++it)
@@ -521,8 +568,13 @@ bool table::has_prefix_match(const str& column1, const str& value1, const str& c
 str table::format_statistics() const
 {
     str line = str::format("idx=%d size=%d col=%d", next_id, row_count(), (int)columns.size());
+    // Per index its entries and the rows that hold a place in it: equal
+    // while the table is sound.
+    int placed = 0;
+    for (auto& r : rows)
+        if (r.second.positions.at)
+            placed++;
     for (auto& i : indexes)
-        line += str::format(" %d %d", (int)i.second.entries.size(),
-                            (int)i.second.positions.size());
+        line += str::format(" %d %d", (int)i.second.entries.size(), placed);
     return line;
 }

@@ -34,40 +34,74 @@ typedef void (*table_change_callback)(table& t, int row_id);
 typedef void (*table_row_watch)(table& t, int row_id);
 
 // One column's values: value -> row id, equal values in the order they were
-// added. Every row of the table has exactly one entry, holding its current cell.
-// The nodes of both maps come from the index's own pools (db/node_pool.h), so
-// an entry costs its node's bytes, not a whole allocator block.
+// added. Every row of the table has exactly one entry, holding its current cell;
+// the row keeps where it is (table_row::positions, at this index's slot). The
+// nodes come from the index's own pool (db/node_pool.h), so an entry costs its
+// node's bytes, not a whole allocator block.
 struct value_index {
     typedef std::multimap<str, int, std::less<str>, pool_allocator<std::pair<const str, int>>> entry_map;
-    typedef std::map<int, entry_map::iterator, std::less<int>,
-                     pool_allocator<std::pair<const int, entry_map::iterator>>>
-        position_map;
-    node_pool entry_nodes;       // declared before the maps: they go first
-    node_pool position_nodes;
+    node_pool entry_nodes;       // declared before the map: it goes first
     entry_map entries;
-    position_map positions;      // row id -> its entry
+    int slot = 0;                // its place in every row's positions
 
-    value_index()
-        : entries(std::less<str>(), entry_map::allocator_type(&entry_nodes)),
-          positions(std::less<int>(), position_map::allocator_type(&position_nodes))
-    {
-    }
+    value_index() : entries(std::less<str>(), entry_map::allocator_type(&entry_nodes)) {}
     value_index(const value_index&) = delete;
     value_index& operator=(const value_index&) = delete;
 
-    void add(int row_id, const str& value);          // behind equal values
+    // The row's new entry, behind equal values.
+    entry_map::iterator add(int row_id, const str& value);
     // A hint for inserting the value: the end of the entries where it goes
     // when that is one, else end().
     entry_map::iterator hint(const str& value);
-    void remove(int row_id);
     void clear();
     // Bytes of the allocator's blocks its nodes take.
-    size_t node_bytes() const { return entry_nodes.chunk_bytes() + position_nodes.chunk_bytes(); }
+    size_t node_bytes() const { return entry_nodes.chunk_bytes(); }
 };
+typedef value_index::entry_map::iterator index_position;
 
 // One per column, by column number. A table's own rows take their arrays from
 // its pool (a row of 19 cells would take a 928-byte block for 608 bytes).
 typedef std::vector<str, pool_allocator<str>> table_cells;
+
+// A row's entry in each value index of its table, by the index's slot: one
+// array from the table's pool (a map from row id to entry, in every index,
+// took a 48-byte node per row and index). Empty while the table has no index.
+struct row_positions {
+    index_position* at = nullptr;
+    node_pool* pool = nullptr;
+
+    row_positions() = default;
+    // A copy of a row is in no index: it gets no places.
+    row_positions(const row_positions&) {}
+    row_positions& operator=(const row_positions& other)
+    {
+        if (this != &other)
+            release();
+        return *this;
+    }
+    row_positions(row_positions&& other) noexcept : at(other.at), pool(other.pool)
+    {
+        other.at = nullptr;
+        other.pool = nullptr;
+    }
+    row_positions& operator=(row_positions&& other) noexcept
+    {
+        if (this != &other) {
+            release();
+            at = other.at;
+            pool = other.pool;
+            other.at = nullptr;
+            other.pool = nullptr;
+        }
+        return *this;
+    }
+    ~row_positions() { release(); }
+
+    // An array of count positions (count above 0), from the pool.
+    void make(node_pool* from, int count);
+    // Gives the array back.
+    void release();
+};
 
 struct table_row {
     bool changed = false;        // a cell changed since the row's file was written
@@ -75,6 +109,7 @@ struct table_row {
     // been written since: its first file is linked in whole, not renamed over.
     bool file_absent = false;
     table_cells cells;
+    row_positions positions;
 
     table_row() : cells(table_cells::allocator_type(nullptr)) {}
     explicit table_row(node_pool* cell_pool) : cells(table_cells::allocator_type(cell_pool)) {}
@@ -86,10 +121,11 @@ class table {
 public:
     typedef std::map<int, table_row, std::less<int>, pool_allocator<std::pair<const int, table_row>>> row_map;
 
-    // The nodes of rows and the rows' cell arrays; declared first, so they
-    // outlive every row.
+    // The nodes of rows and the rows' cell and position arrays; declared
+    // first, so they outlive every row.
     node_pool row_nodes;
     node_pool cell_arrays;
+    node_pool position_arrays;
     str dir;                                  // directory under the working directory; set by read_table
     int next_id = 1;                          // first id new_row tries
     int index_written = 0;                    // the number last written to index.txt
@@ -211,7 +247,14 @@ public:
     // Internal: a new row with empty cells, added to no index yet (an existing
     // row is returned as it is).
     table_row& insert_empty_row(int row_id);
-    void remove_from_indexes(int row_id);
+    // Internal: the row enters every index under its cells, behind equal
+    // values, and keeps where; remove_from_indexes takes it out of them. A row
+    // is in every index or in none.
+    void add_to_indexes(int row_id, table_row& row);
+    void remove_from_indexes(table_row& row);
+    // Internal: after an index was made or dropped, every index gets its slot
+    // and every row an array of that many positions.
+    void place_index_slots();
     // Internal: runs row_watch, when set, for the row (0: all rows), and
     // counts a change: every change of rows is announced this way.
     void notify_watch(int row_id)

@@ -128,15 +128,14 @@ void table::read_row(int row_id)
         r->second.cells.resize(columns.size());
     } else {
         notify_watch(row_id);
-        remove_from_indexes(row_id);
+        remove_from_indexes(r->second);
         r->second.file_absent = false;
     }
     unreadable_rows.erase(row_id);
     for (size_t i = 0; i < parsed.cells.size(); i++)
         if (!parsed.cells[i].empty())
             r->second.cells[i] = parsed.cells[i];
-    for (auto& i : indexes)
-        i.second.add(row_id, r->second.cells[(size_t)i.first]);
+    add_to_indexes(row_id, r->second);
     notify_watch(row_id);
 }
 

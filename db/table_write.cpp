@@ -20,21 +20,18 @@ static bool row_id_taken(const table& t, int id)
 }
 
 // The row's entry taken out and put back under the value, behind its equals:
-// the same nodes are reused, as a registration sets each indexed cell of its
-// row at traffic rates. A row not in the index yet is added.
-static void move_in_index(value_index& index, int row_id, const str& value)
+// the same node is reused, as a registration sets each indexed cell of its
+// row at traffic rates. A row in no index yet enters them all.
+static void move_in_index(table& t, value_index& index, int row_id, table_row& row, const str& value)
 {
-    // The newest row, the one a registration fills, is the last position.
-    auto position = index.positions.empty() ? index.positions.end() : std::prev(index.positions.end());
-    if (position == index.positions.end() || position->first != row_id)
-        position = index.positions.find(row_id);
-    if (position == index.positions.end()) {
-        index.add(row_id, value);
+    if (!row.positions.at) {
+        t.add_to_indexes(row_id, row);
         return;
     }
-    auto node = index.entries.extract(position->second);
+    index_position& position = row.positions.at[index.slot];
+    auto node = index.entries.extract(position);
     node.key() = value;
-    position->second = index.entries.insert(index.hint(value), std::move(node));
+    position = index.entries.insert(index.hint(value), std::move(node));
 }
 
 int table::new_row(bool write)
@@ -55,8 +52,7 @@ int table::new_row(bool write)
     // row_id_taken has just looked for its file.
     row.file_absent = persistent && !dir.empty();
     write_index();
-    for (auto& i : indexes)
-        i.second.add(id, str());
+    add_to_indexes(id, row);
     notify_watch(id);
     if (write)
         write_row(id, true);
@@ -91,8 +87,7 @@ void table::set(int row_id, const str& column, const str& value, bool write, boo
         table_row& row = insert_empty_row(row_id);
         row.cells[(size_t)c] = value;
         row.changed = !value.empty();
-        for (auto& i : indexes)
-            i.second.add(row_id, i.first == c ? value : str());
+        add_to_indexes(row_id, row);
         notify_watch(row_id);
     } else {
         // Counted even when the cell stays: its index entry moves.
@@ -109,7 +104,7 @@ void table::set(int row_id, const str& column, const str& value, bool write, boo
         // Re-adding even an unchanged value moves the row behind its equals.
         auto index = indexes.find(c);
         if (index != indexes.end())
-            move_in_index(index->second, row_id, value);
+            move_in_index(*this, index->second, row_id, r->second, value);
     }
     if (write)
         write_row(row_id, notify);
@@ -135,8 +130,8 @@ void table::delete_row(int row_id)
     if (r == rows.end())
         return;
     notify_watch(row_id);
+    remove_from_indexes(r->second);
     rows.erase(r);
-    remove_from_indexes(row_id);
     write_row(row_id, true);
     write_index();
 }
@@ -172,14 +167,15 @@ void table::clear()
     while (!rows.empty()) {
         int id = rows.begin()->first;
         notify_watch(id);
+        remove_from_indexes(rows.begin()->second);
         rows.erase(rows.begin());
-        remove_from_indexes(id);
         write_row(id, true);
     }
     for (auto& i : indexes)
         i.second.clear();
     row_nodes.release();
     cell_arrays.release();
+    position_arrays.release();
     change_count++;
     next_id = 1;
     write_index();

@@ -232,7 +232,7 @@ TEST_F(table_dir, loaded_rows_enter_indexes_and_lookups)
     put(t_dir + "/8.xml", std::string("TLVB\0\x04name\0\0\0\x01" "a", 15));
     load();
     EXPECT_EQ(t.count_rows("name", "a"), 2);
-    EXPECT_EQ(t.indexes[1].positions.size(), 2u);
+    EXPECT_EQ(t.indexes[1].entries.size(), 2u);
 }
 
 TEST_F(table_dir, a_paused_read_keeps_next_id_above_every_row_file_and_the_reserved_id)

@@ -37,6 +37,20 @@ std::vector<int> newest_first(const table& t)
     return walk;
 }
 
+// Every row holds the place of its own entry in every index.
+void expect_rows_placed(const table& t)
+{
+    for (auto& i : t.indexes) {
+        EXPECT_EQ(i.second.entries.size(), t.rows.size());
+        for (auto& r : t.rows) {
+            ASSERT_NE(r.second.positions.at, nullptr);
+            index_position p = r.second.positions.at[i.second.slot];
+            EXPECT_EQ(p->second, r.first);
+            EXPECT_EQ(p->first, r.second.cells[(size_t)i.first]);
+        }
+    }
+}
+
 TEST(table_lookup_order, indexed_follows_index_order_after_a_rewrite)
 {
     table t(false);
@@ -195,14 +209,7 @@ TEST(table_index_invariant, random_changes)
         }
     }
     ASSERT_EQ(indexed.row_count(), plain.row_count());
-    for (auto& i : indexed.indexes) {
-        EXPECT_EQ(i.second.entries.size(), indexed.rows.size());
-        EXPECT_EQ(i.second.positions.size(), indexed.rows.size());
-        for (auto& p : i.second.positions) {
-            EXPECT_EQ(p.second->second, p.first);
-            EXPECT_EQ(p.second->first, indexed.rows[p.first].cells[(size_t)i.first]);
-        }
-    }
+    expect_rows_placed(indexed);
     for (const char* v : values) {
         EXPECT_EQ(indexed.count_rows("k", v), plain.count_rows("k", v)) << v;
         std::vector<int> a = indexed.select_rows("j", v, all, 0, false);
@@ -243,6 +250,39 @@ TEST(table_index_order, equal_values_in_the_order_last_written)
     }
     for (const char* v : values)
         EXPECT_EQ(t.select_rows("k", v, all, 0, false), model[v]) << "value \"" << v << "\"";
+}
+
+// An index made or dropped on a filled table leaves the other indexes'
+// order of equal values as it was, and every row finds its entries again.
+TEST(table_index_order, an_index_made_or_dropped_keeps_the_others_order)
+{
+    table t(false);
+    t.add_column("w", false);
+    t.add_column("v", true);
+    fill_rewritten(t, true);
+    const std::vector<int> rewritten{5, 9, 2};
+    ASSERT_EQ(t.select_rows("v", "x", all, 0, false), rewritten);
+    for (int id : {2, 3, 5, 9})
+        t.set(id, "w", id % 2 ? "odd" : "even", false, false);
+
+    t.add_column("w", true);     // an index below v's column
+    t.add_column("u", true);     // and a new column above it
+    expect_rows_placed(t);
+    EXPECT_EQ(t.select_rows("v", "x", all, 0, false), rewritten);
+    EXPECT_EQ(newest_first(t), (std::vector<int>{2, 9, 5}));
+    EXPECT_EQ(t.select_rows("w", "odd", all, 0, false), (std::vector<int>{3, 5, 9}));
+    EXPECT_EQ(t.count_rows("u", ""), 4);
+
+    t.delete_row(9);
+    t.set(5, "v", "x", false, false);
+    t.add_column("w", false);    // dropped again
+    expect_rows_placed(t);
+    EXPECT_EQ(t.select_rows("v", "x", all, 0, false), (std::vector<int>{2, 5}));
+    EXPECT_EQ(t.find_row("w", "odd"), 3);
+    t.set(7, "u", "new", false, false);
+    expect_rows_placed(t);
+    EXPECT_EQ(t.find_row("u", "new"), 7);
+    EXPECT_EQ(t.format_statistics(), "idx=10 size=4 col=3 4 4 4 4");
 }
 
 }  // namespace

@@ -112,6 +112,7 @@ TEST(table_pooled_nodes, clear_gives_the_chunks_back_and_the_table_fills_again)
         EXPECT_EQ(t.row_nodes.chunk_bytes() > 0, !str_blocks_forwarded);
         EXPECT_EQ(t.cell_arrays.chunk_bytes() > 0, !str_blocks_forwarded);
         EXPECT_EQ(t.indexes.at(0).node_bytes() > 0, !str_blocks_forwarded);
+        EXPECT_EQ(t.position_arrays.chunk_bytes() > 0, !str_blocks_forwarded);
         EXPECT_EQ(t.count_rows("k", "2"), 75);
         EXPECT_EQ(t.select_rows("k", "3", 2, 1, false), (std::vector<int>{7, 11}));
         t.clear();
@@ -120,6 +121,7 @@ TEST(table_pooled_nodes, clear_gives_the_chunks_back_and_the_table_fills_again)
         EXPECT_EQ(t.row_nodes.chunk_bytes(), 0u);
         EXPECT_EQ(t.cell_arrays.chunk_bytes(), 0u);
         EXPECT_EQ(t.indexes.at(0).node_bytes(), 0u);
+        EXPECT_EQ(t.position_arrays.chunk_bytes(), 0u);
     }
 }
 
@@ -153,7 +155,7 @@ TEST(table_pooled_nodes, reload_into_a_filled_table_keeps_one_entry_a_row)
                 expected.push_back(id);
         EXPECT_EQ(odd, expected);
         EXPECT_EQ(t.find_row_2("k", "even", "v", "38"), 39);
-        EXPECT_EQ(t.indexes.at(0).positions.size(), 38u);
+        EXPECT_EQ(t.format_statistics(), "idx=41 size=38 col=2 38 38");
     }
     // A column added to a loaded table: cell arrays outgrow the pooled size.
     t.add_column("w", true);
