@@ -266,12 +266,12 @@ TEST(table_index_order, an_index_made_or_dropped_keeps_the_others_order)
         t.set(id, "w", id % 2 ? "odd" : "even", false, false);
 
     t.add_column("w", true);     // an index below v's column
-    t.add_column("u", true);     // and a new column above it
+    t.add_column("late", true);     // and a new column above it
     expect_rows_placed(t);
     EXPECT_EQ(t.select_rows("v", "x", all, 0, false), rewritten);
     EXPECT_EQ(newest_first(t), (std::vector<int>{2, 9, 5}));
     EXPECT_EQ(t.select_rows("w", "odd", all, 0, false), (std::vector<int>{3, 5, 9}));
-    EXPECT_EQ(t.count_rows("u", ""), 4);
+    EXPECT_EQ(t.count_rows("late", ""), 4);
 
     t.delete_row(9);
     t.set(5, "v", "x", false, false);
@@ -279,9 +279,9 @@ TEST(table_index_order, an_index_made_or_dropped_keeps_the_others_order)
     expect_rows_placed(t);
     EXPECT_EQ(t.select_rows("v", "x", all, 0, false), (std::vector<int>{2, 5}));
     EXPECT_EQ(t.find_row("w", "odd"), 3);
-    t.set(7, "u", "new", false, false);
+    t.set(7, "late", "new", false, false);
     expect_rows_placed(t);
-    EXPECT_EQ(t.find_row("u", "new"), 7);
+    EXPECT_EQ(t.find_row("late", "new"), 7);
     EXPECT_EQ(t.format_statistics(), "idx=10 size=4 col=3 4 4 4 4");
 }
 
